@@ -1,0 +1,10 @@
+add_library(bastion_warnings INTERFACE)
+target_compile_options(bastion_warnings INTERFACE -Wall -Wextra -Wpedantic)
+if(BASTION_WERROR)
+  target_compile_options(bastion_warnings INTERFACE -Werror)
+endif()
+
+if(BASTION_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()

@@ -1,0 +1,137 @@
+#include "platform/app/World.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/routine/Routine.h"
+#include "platform/tween/TweenUpdate.h"
+
+namespace engine {
+
+namespace {
+World* current = nullptr;
+}
+
+World::World() : scene_(std::make_unique<Scene>("Scene")) {
+  assert(!current && "only one world at a time");
+  current = this;
+  Time::Reset();
+}
+
+World::~World() {
+  scene_->DestroyAll(true);
+  scene_.reset();
+  if (current == this) current = nullptr;
+}
+
+World& World::Current() {
+  assert(current && "no world is running");
+  return *current;
+}
+
+World* World::TryCurrent() { return current; }
+
+void World::RegisterScene(const std::string& name, SceneBuilder builder) { builders_[name] = std::move(builder); }
+
+bool World::LoadSceneNow(const std::string& name) {
+  const auto found = builders_.find(name);
+  if (found == builders_.end()) {
+    Log::Error("There is no scene named " + name + ".");
+    return false;
+  }
+  auto next = std::make_unique<Scene>(name);
+  scene_->HandOverKept(*next);
+  scene_->DestroyAll(true);
+  scene_ = std::move(next);
+  scene_->BeginBuild();
+  found->second(*scene_);
+  scene_->EndBuild();
+  return true;
+}
+
+void World::LoadScene(const std::string& name) { pendingLoad_ = name; }
+
+void World::ApplySceneLoad() {
+  if (pendingLoad_.empty()) return;
+  const std::string name = std::move(pendingLoad_);
+  pendingLoad_.clear();
+  LoadSceneNow(name);
+}
+
+void World::PhysicsStep() {
+  TimeState& t = Time::Mutable();
+  const float frameDelta = t.deltaTime;
+  t.inPhysicsStep = true;
+  t.deltaTime = Time::kPhysicsStep;
+  t.fixedTime += Time::kPhysicsStep;
+  scene_->RunPendingStarts();
+  scene_->RunPhysicsHooks();
+  Tweens::Update(UpdateKind::Physics, Time::kPhysicsStep, Time::kPhysicsStep);
+  RunPhase(FramePhase::PhysicsSimulation);
+  t.deltaTime = frameDelta;
+  t.inPhysicsStep = false;
+}
+
+void World::Step(float frameDelta) {
+  TimeState& t = Time::Mutable();
+  t.unscaledDeltaTime = frameDelta;
+  t.unscaledTime += frameDelta;
+  t.deltaTime = std::min(frameDelta, kMaximumDeltaTime) * t.timeScale;
+  t.time += t.deltaTime;
+  ++t.frameCount;
+
+  t.physicsAccumulator += t.deltaTime;
+  while (t.physicsAccumulator >= Time::kPhysicsStep - 1e-7) {
+    t.physicsAccumulator -= Time::kPhysicsStep;
+    PhysicsStep();
+  }
+
+  RunPhase(FramePhase::Input);
+  scene_->RunPendingStarts();
+  scene_->RunUpdate();
+  RoutineScheduler::Resume();
+  Tweens::Update(UpdateKind::Normal, t.deltaTime, t.unscaledDeltaTime);
+  RunPhase(FramePhase::Navigation);
+  RunPhase(FramePhase::Animation);
+  scene_->RunLateUpdate();
+  Tweens::Update(UpdateKind::Late, t.deltaTime, t.unscaledDeltaTime);
+  RunPhase(FramePhase::Draw);
+  scene_->RunGui();
+  scene_->SweepDestroyed();
+  ApplySceneLoad();
+}
+
+void World::StepFrames(int frames, float frameDelta) {
+  for (int i = 0; i < frames && !quitRequested_; ++i) Step(frameDelta);
+}
+
+void World::StepSeconds(float seconds, float frameDelta) {
+  const double end = Time::unscaledTimeAsDouble() + seconds - 1e-6;
+  while (Time::unscaledTimeAsDouble() < end && !quitRequested_) Step(frameDelta);
+}
+
+void World::NotifyFocus(bool hasFocus) { scene_->NotifyFocus(hasFocus); }
+
+void World::Quit() {
+  if (quitRequested_) return;
+  quitRequested_ = true;
+  scene_->NotifyQuit();
+}
+
+std::uint64_t World::AddPhaseHandler(FramePhase phase, std::function<void()> handler) {
+  handlers_.push_back({++lastToken_, phase, std::move(handler)});
+  return lastToken_;
+}
+
+void World::RemovePhaseHandler(std::uint64_t token) {
+  std::erase_if(handlers_, [&](const PhaseHandler& h) { return h.token == token; });
+}
+
+void World::RunPhase(FramePhase phase) {
+  for (std::size_t i = 0; i < handlers_.size(); ++i)
+    if (handlers_[i].phase == phase) handlers_[i].run();
+}
+
+}  // namespace engine

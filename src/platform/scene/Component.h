@@ -1,0 +1,78 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/core/Object.h"
+#include "platform/routine/RoutineSet.h"
+
+namespace engine {
+
+class Node;
+class SceneObject;
+class Scene;
+class Collider;
+struct Contact;
+
+// A piece of behaviour attached to a scene object. The scene calls the hooks below; the frame
+// order in which it calls them is written once, on Scene. Hooks run only while the object is
+// active in the hierarchy, and (except OnCreate) only while the component is enabled.
+class Component : public Object {
+ public:
+  Component() = default;
+  ~Component() override;
+
+  SceneObject& sceneObject() const { return *owner_; }
+  Node& node() const;
+  Scene& scene() const;
+  const std::string& name() const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  // Enabled, on an object that is active in the hierarchy, and not destroyed.
+  bool isActiveAndEnabled() const;
+
+  // Timed routines run by this component: they stop when its object is deactivated and die
+  // with the component. Disabling the component alone does not stop them.
+  // A routine object the component keeps (so it can stop and resume it); it must outlive the run.
+  void StartRoutine(Routine& routine);
+  // A fresh routine the component keeps until it ends; the id stops it.
+  std::uint64_t StartRoutine(Routine&& routine);
+  void StopRoutine(Routine& routine);
+  void StopRoutine(std::uint64_t id);
+  void StopAllRoutines();
+
+  // Hooks. OnCreate runs once, the first time the object is active (at once for components
+  // added to an active object). OnStart runs once, before the component's first OnUpdate or
+  // OnPhysicsStep. OnDestroy runs at the end of the frame in which Destroy was called.
+  virtual void OnCreate() {}
+  virtual void OnEnable() {}
+  virtual void OnStart() {}
+  virtual void OnUpdate() {}
+  virtual void OnPhysicsStep() {}
+  virtual void OnLateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnTriggerEnter(Collider&) {}
+  virtual void OnTriggerStay(Collider&) {}
+  virtual void OnTriggerExit(Collider&) {}
+  virtual void OnContactEnter(const Contact&) {}
+  virtual void OnApplicationFocus(bool /*hasFocus*/) {}
+  virtual void OnApplicationQuit() {}
+  virtual void OnGui() {}
+
+ private:
+  friend class SceneObject;
+  friend class Scene;
+
+  enum class Stage { New, Created, Started };
+  void MarkGone() { MarkDestroyed(); }
+
+  SceneObject* owner_ = nullptr;
+  bool enabled_ = true;
+  bool callbacksEnabled_ = false;  // OnEnable delivered and OnDisable not yet
+  bool destroyRequested_ = false;
+  Stage stage_ = Stage::New;
+  RoutineSet routines_;
+};
+
+}  // namespace engine

@@ -1,0 +1,94 @@
+#pragma once
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace engine {
+
+class SceneObject;
+
+enum class Space { World, Self };
+
+// The pose of a scene object in its parent's frame, with the world pose cached and
+// recomputed only after a change to the node or one of its ancestors.
+class Node {
+ public:
+  explicit Node(SceneObject& owner) : owner_(&owner) {}
+  Node(const Node&) = delete;
+  Node& operator=(const Node&) = delete;
+  ~Node();
+
+  SceneObject& sceneObject() const { return *owner_; }
+
+  Vec3 localPosition() const { return localPosition_; }
+  Quat localRotation() const { return localRotation_; }
+  Vec3 localScale() const { return localScale_; }
+  void SetLocalPosition(const Vec3& position);
+  void SetLocalRotation(const Quat& rotation);
+  void SetLocalScale(const Vec3& scale);
+  Vec3 localEulerAngles() const;
+  void SetLocalEulerAngles(const Vec3& degrees);
+
+  Vec3 position() const;
+  Quat rotation() const;
+  void SetPosition(const Vec3& position);
+  void SetRotation(const Quat& rotation);
+  void SetPositionAndRotation(const Vec3& position, const Quat& rotation);
+  Vec3 eulerAngles() const;
+  void SetEulerAngles(const Vec3& degrees);
+  // World scale, ignoring any shear a rotated, non-uniformly scaled parent introduces.
+  Vec3 lossyScale() const;
+
+  Vec3 forward() const;
+  Vec3 right() const;
+  Vec3 up() const;
+
+  const Mat4& localToWorld() const;
+  Mat4 worldToLocal() const;
+  Vec3 TransformPoint(const Vec3& local) const;
+  Vec3 InverseTransformPoint(const Vec3& world) const;
+  Vec3 TransformDirection(const Vec3& local) const;  // rotation only
+  Vec3 InverseTransformDirection(const Vec3& world) const;
+  Vec3 TransformVector(const Vec3& local) const;  // rotation and scale
+
+  void Translate(const Vec3& delta, Space space = Space::Self);
+  void Rotate(const Vec3& eulerDegrees, Space space = Space::Self);
+  void LookAt(const Vec3& target, const Vec3& worldUp = axis::up);
+
+  Node* parent() const { return parent_; }
+  Node& root();
+  // Re-parents this node (nullptr makes it a root). With `keepWorldPose` the world pose is
+  // unchanged; otherwise the local pose is kept and the world pose follows the new parent.
+  void SetParent(Node* parent, bool keepWorldPose = true);
+  bool IsChildOf(const Node& ancestor) const;  // true for the node itself too
+
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Node* GetChild(int index) const;
+  const std::vector<Node*>& children() const { return children_; }
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  void SetAsLastSibling();
+  // Child by name, or a path of names separated by '/'.
+  Node* Find(std::string_view path) const;
+
+ private:
+  friend class Scene;
+  void MarkDirty();
+  void UpdateWorld() const;
+  void Detach();
+
+  SceneObject* owner_;
+  Node* parent_ = nullptr;
+  std::vector<Node*> children_;
+  Vec3 localPosition_{0.0f};
+  Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  Vec3 localScale_{1.0f};
+
+  mutable bool dirty_ = true;
+  mutable Mat4 localToWorld_{1.0f};
+  mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+}  // namespace engine
