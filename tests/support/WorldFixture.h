@@ -5,20 +5,18 @@
 
 #include "platform/app/World.h"
 #include "platform/core/Log.h"
-#include "platform/core/Random.h"
+#include "support/TempFolder.h"
 
-namespace testing_support {
+namespace test_support {
 
-// A fresh world per test, stepped at a fixed frame step with a seeded random source.
+// A fresh world per test, stepped at a fixed frame step, with a seeded random source, the
+// simulated services reset, and the data folder in a temporary folder of its own.
 class WorldFixture : public ::testing::Test {
  protected:
   static constexpr float kFrame = 1.0f / 60.0f;
 
-  void SetUp() override {
-    engine::Random::InitState(1234);
-    world_ = std::make_unique<engine::World>();
-  }
-  void TearDown() override { world_.reset(); }
+  void SetUp() override;
+  void TearDown() override;
 
   engine::World& world() { return *world_; }
   engine::Scene& scene() { return world_->scene(); }
@@ -26,7 +24,8 @@ class WorldFixture : public ::testing::Test {
   void Seconds(float s) { world_->StepSeconds(s, kFrame); }
 
   engine::LogCapture log_;
+  std::unique_ptr<TempFolder> data_;
   std::unique_ptr<engine::World> world_;
 };
 
-}  // namespace testing_support
+}  // namespace test_support

@@ -1,0 +1,74 @@
+#include "platform/storage/DataFolder.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+
+#include "platform/storage/Files.h"
+
+namespace engine {
+
+namespace {
+struct FolderState {
+  std::mutex mutex;
+  std::string override;
+  std::optional<std::string> chosen;
+};
+
+FolderState& State() {
+  static FolderState state;
+  return state;
+}
+
+// An unset variable and an empty one mean the same.
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? std::string(value) : std::string();
+}
+
+std::string HomeFolder() {
+  std::string home = Environment("HOME");
+  if (!home.empty()) return home;
+  if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) return entry->pw_dir;
+  return ".";
+}
+
+std::string WithoutTrailingSeparators(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+std::string Choose(const std::string& override) {
+  if (!override.empty()) return override;
+  std::string fromEnvironment = Environment(DataFolder::kEnvironmentVariable);
+  if (!fromEnvironment.empty()) return fromEnvironment;
+  // A relative XDG_DATA_HOME is invalid by the XDG rules and is ignored.
+  std::string xdg = Environment("XDG_DATA_HOME");
+  if (!xdg.empty() && xdg.front() == '/') return xdg + "/" + DataFolder::kFolderName;
+  return HomeFolder() + "/.local/share/" + DataFolder::kFolderName;
+}
+}  // namespace
+
+std::string DataFolder::Path() {
+  FolderState& state = State();
+  std::lock_guard lock(state.mutex);
+  if (!state.chosen) {
+    state.chosen = WithoutTrailingSeparators(Choose(state.override));
+    Files::CreateFolders(*state.chosen);
+  }
+  return *state.chosen;
+}
+
+void DataFolder::SetOverride(const std::string& path) {
+  FolderState& state = State();
+  std::lock_guard lock(state.mutex);
+  state.override = path;
+  state.chosen.reset();
+}
+
+void DataFolder::Reset() { SetOverride(std::string()); }
+
+}  // namespace engine

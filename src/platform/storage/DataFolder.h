@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+
+namespace engine {
+
+// The folder where the game keeps everything that outlives a run: records, the key-value store,
+// logs. Chosen, strongest first: SetOverride (the --data-dir option), the BASTION_DATA_DIR
+// environment variable, $XDG_DATA_HOME/bastion-stack, ~/.local/share/bastion-stack.
+class DataFolder {
+ public:
+  static constexpr const char* kEnvironmentVariable = "BASTION_DATA_DIR";
+  static constexpr const char* kFolderName = "bastion-stack";
+
+  // The folder's path, without a trailing separator. The choice is made and the folder created
+  // (with its parents) on the first call after start-up, SetOverride or Reset; a folder that
+  // cannot be created is logged as an error and its path still returned.
+  static std::string Path();
+  // An empty path removes the override.
+  static void SetOverride(const std::string& path);
+  // Forgets the override and the chosen folder, so the next Path() chooses again.
+  static void Reset();
+};
+
+}  // namespace engine

@@ -1,0 +1,186 @@
+#include "platform/storage/Files.h"
+
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/core/Log.h"
+
+namespace engine::Files {
+
+namespace {
+namespace fs = std::filesystem;
+
+std::string Reason(int error) { return std::error_code(error, std::generic_category()).message(); }
+
+bool Fail(std::string_view what, const std::string& path, int error) {
+  Log::Error(fmt::format("{} {}: {}", what, path, Reason(error)));
+  return false;
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// Unique within the process (counter) and across processes (pid), so that two writers of the
+// same file never share a temporary.
+std::string TemporaryNameFor(const std::string& path) {
+  static std::atomic<unsigned> counter{0};
+  return fmt::format("{}.tmp-{}-{}", path, static_cast<long>(::getpid()), counter.fetch_add(1));
+}
+
+// Returns 0 or the errno of the failing call.
+int WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return 0;
+}
+
+// Writes, syncs and closes the temporary; returns 0 or the errno of the first failure.
+int FillTemporary(const std::string& temporary, std::string_view bytes) {
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return errno;
+  int error = WriteAll(fd, bytes);
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  return error;
+}
+
+// Makes a rename inside `folder` durable.
+int SyncFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  const int error = ::fsync(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  return error;
+}
+
+std::string Stamp(std::chrono::system_clock::time_point when) {
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+  return text;
+}
+
+// Renames without replacing an existing `to`; returns 0, EEXIST, or another errno.
+int RenameNoReplace(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // The file system cannot refuse to replace: check first (racy only against other processes).
+  struct stat existing {};
+  if (::lstat(to.c_str(), &existing) == 0) return EEXIST;
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+}  // namespace
+
+bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
+  const std::string temporary = TemporaryNameFor(path);
+  int error = FillTemporary(temporary, bytes);
+  if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+  if (error != 0) {
+    ::unlink(temporary.c_str());
+    return Fail("cannot write", path, error);
+  }
+  if (const int syncError = SyncFolder(FolderOf(path)); syncError != 0) {
+    return Fail("wrote but could not make durable", path, syncError);
+  }
+  return true;
+}
+
+std::optional<std::string> ReadFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno != ENOENT) Fail("cannot read", path, errno);
+    return std::nullopt;
+  }
+  std::string bytes;
+  char buffer[16384];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      const int error = errno;
+      ::close(fd);
+      Fail("cannot read", path, error);
+      return std::nullopt;
+    }
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  return bytes;
+}
+
+bool FileExists(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+bool DeleteFile(const std::string& path) {
+  if (::unlink(path.c_str()) == 0) return true;
+  if (errno != ENOENT) Fail("cannot delete", path, errno);
+  return false;
+}
+
+std::vector<std::string> ListFiles(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  fs::directory_iterator entry(folder, error);
+  if (error) {
+    if (error != std::errc::no_such_file_or_directory) Fail("cannot list", folder, error.value());
+    return names;
+  }
+  for (; entry != fs::directory_iterator(); entry.increment(error)) {
+    std::error_code typeError;
+    if (entry->is_regular_file(typeError)) names.push_back(entry->path().filename().string());
+  }
+  if (error) Fail("cannot list", folder, error.value());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool CreateFolders(const std::string& path) {
+  std::error_code error;
+  fs::create_directories(path, error);
+  std::error_code statusError;
+  if (fs::is_directory(path, statusError)) return true;
+  return Fail("cannot create the folder", path, error ? error.value() : ENOTDIR);
+}
+
+std::optional<std::string> MoveAside(const std::string& path, std::chrono::system_clock::time_point when) {
+  const std::string base = path + ".damaged-" + Stamp(when);
+  constexpr int kMaxSuffix = 1000;
+  for (int suffix = 0; suffix <= kMaxSuffix; ++suffix) {
+    const std::string candidate = suffix == 0 ? base : base + "-" + std::to_string(suffix);
+    const int error = RenameNoReplace(path, candidate);
+    if (error == 0) return candidate;
+    if (error != EEXIST) {
+      Fail("cannot move aside", path, error);
+      return std::nullopt;
+    }
+  }
+  Fail("cannot move aside", path, EEXIST);
+  return std::nullopt;
+}
+
+}  // namespace engine::Files

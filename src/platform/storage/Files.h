@@ -1,0 +1,43 @@
+#pragma once
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// File helpers for the whole game. None of them throws; failures are logged as errors naming the
+// file and the system's reason, and reported through the return value.
+namespace Files {
+
+// Replaces `path` with `bytes` so that a crash or a power cut leaves either the old file or the
+// new one, never a mix: a temporary file beside it is written, flushed and synced, renamed over
+// the target, and the folder synced. On failure the old file is untouched and no temporary stays.
+bool WriteFileAtomic(const std::string& path, std::string_view bytes);
+
+// The whole file; nothing when it does not exist or cannot be read (only the latter is logged).
+std::optional<std::string> ReadFile(const std::string& path);
+
+// True for a regular file (or a link to one).
+bool FileExists(const std::string& path);
+
+// True when the file was removed; an absent file is not an error and gives false.
+bool DeleteFile(const std::string& path);
+
+// Names (not paths) of the regular files directly inside `folder`, sorted; empty when the folder
+// does not exist.
+std::vector<std::string> ListFiles(const std::string& folder);
+
+// Creates the folder and its parents; true when the folder exists afterwards.
+bool CreateFolders(const std::string& path);
+
+// Renames a damaged file to "<name>.damaged-<YYYYmmdd-HHMMSS>" (local time of `when`) beside it,
+// adding "-1", "-2", ... when that name is taken, so that no earlier copy is overwritten.
+// Returns the new path, or nothing when the file could not be moved.
+std::optional<std::string> MoveAside(const std::string& path,
+                                     std::chrono::system_clock::time_point when = std::chrono::system_clock::now());
+
+}  // namespace Files
+
+}  // namespace engine

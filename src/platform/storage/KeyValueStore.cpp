@@ -1,0 +1,275 @@
+#include "platform/storage/KeyValueStore.h"
+
+#include <fmt/format.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "platform/core/Log.h"
+#include "platform/storage/Files.h"
+
+namespace engine {
+
+namespace {
+constexpr int kBusyTimeoutMs = 250;
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value) WITHOUT ROWID";
+constexpr const char* kGet = "SELECT value FROM kv WHERE key = ?1 AND kind = ?2";
+constexpr const char* kSet =
+    "INSERT INTO kv (key, kind, value) VALUES (?1, ?2, ?3) "
+    "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
+constexpr const char* kHas = "SELECT 1 FROM kv WHERE key = ?1";
+constexpr const char* kDelete = "DELETE FROM kv WHERE key = ?1";
+constexpr const char* kDeleteAll = "DELETE FROM kv";
+
+// The kinds as stored in the `kind` column, readable with the sqlite3 tool.
+constexpr std::string_view kInt = "int";
+constexpr std::string_view kFloat = "float";
+constexpr std::string_view kString = "string";
+
+struct OpenFailure {
+  bool damaged;
+  std::string reason;
+};
+
+bool IsDamage(int code) {
+  const int primary = code & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+void BindText(sqlite3_stmt* statement, int index, std::string_view text) {
+  // A null pointer would bind SQL NULL, so an empty view is bound as "".
+  sqlite3_bind_text64(statement, index, text.empty() ? "" : text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+// Returns a cached statement to its unbound, ready state when a call ends, whatever the path.
+class StatementUse {
+ public:
+  explicit StatementUse(sqlite3_stmt* statement) : statement_(statement) {}
+  ~StatementUse() {
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+  }
+  StatementUse(const StatementUse&) = delete;
+  StatementUse& operator=(const StatementUse&) = delete;
+
+ private:
+  sqlite3_stmt* statement_;
+};
+
+// Keeps the damaged file and its journal together, and removes the shared-memory index, so the
+// fresh store cannot pick up pages of the old one.
+std::optional<std::string> SetAside(const std::string& path) {
+  std::optional<std::string> kept = Files::MoveAside(path);
+  if (!kept) return kept;
+  std::error_code error;
+  if (std::filesystem::exists(path + "-wal", error)) {
+    std::filesystem::rename(path + "-wal", *kept + "-wal", error);
+    if (error) Files::DeleteFile(path + "-wal");
+  }
+  Files::DeleteFile(path + "-shm");
+  return kept;
+}
+}  // namespace
+
+struct KeyValueStore::Impl {
+  std::string path;
+  sqlite3* db = nullptr;
+  sqlite3_stmt* get = nullptr;
+  sqlite3_stmt* set = nullptr;
+  sqlite3_stmt* has = nullptr;
+  sqlite3_stmt* remove = nullptr;
+  sqlite3_stmt* removeAll = nullptr;
+
+  ~Impl() { Close(); }
+
+  void Close() {
+    for (sqlite3_stmt** statement : {&get, &set, &has, &remove, &removeAll}) {
+      sqlite3_finalize(*statement);
+      *statement = nullptr;
+    }
+    sqlite3_close(db);
+    db = nullptr;
+    path.clear();
+  }
+
+  OpenFailure Fail(int code, bool errorMeansDamage = false) {
+    OpenFailure failure{IsDamage(code) || (errorMeansDamage && (code & 0xff) == SQLITE_ERROR),
+                        db ? sqlite3_errmsg(db) : sqlite3_errstr(code)};
+    Close();
+    return failure;
+  }
+
+  std::optional<OpenFailure> TryOpen(const std::string& file) {
+    int code =
+        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (code != SQLITE_OK) return Fail(code);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // Checked before anything writes to the file, so a damaged file is kept as it was found.
+    if (std::optional<OpenFailure> damage = CheckIntegrity()) return damage;
+    for (const char* setup : {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = NORMAL", kCreateTable}) {
+      code = sqlite3_exec(db, setup, nullptr, nullptr, nullptr);
+      if (code != SQLITE_OK) return Fail(code);
+    }
+    // A table of another shape under our name fails here: that file is not one of our stores.
+    for (auto [statement, sql] :
+         {std::pair{&get, kGet}, {&set, kSet}, {&has, kHas}, {&remove, kDelete}, {&removeAll, kDeleteAll}}) {
+      code = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr);
+      if (code != SQLITE_OK) return Fail(code, true);
+    }
+    path = file;
+    return std::nullopt;
+  }
+
+  std::optional<OpenFailure> CheckIntegrity() {
+    sqlite3_stmt* check = nullptr;
+    int code = sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &check, nullptr);
+    if (code == SQLITE_OK) code = sqlite3_step(check);
+    if (code != SQLITE_ROW) {
+      sqlite3_finalize(check);
+      return Fail(code);
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+    std::string verdict = text ? text : "";
+    sqlite3_finalize(check);
+    if (verdict == "ok") return std::nullopt;
+    Close();
+    return OpenFailure{true, verdict};
+  }
+
+  void LogFailure(std::string_view action, std::string_view key) const {
+    Log::Error(fmt::format("cannot {} the key \"{}\" in {}: {}", action, key, path, sqlite3_errmsg(db)));
+  }
+
+  // Runs `read` on the stored value when `key` holds a value of `kind`.
+  template <typename Read>
+  bool Find(std::string_view key, std::string_view kind, Read read) const {
+    if (!get) return false;
+    StatementUse use(get);
+    BindText(get, 1, key);
+    BindText(get, 2, kind);
+    const int code = sqlite3_step(get);
+    if (code == SQLITE_ROW) {
+      read(get);
+      return true;
+    }
+    if (code != SQLITE_DONE) LogFailure("read", key);
+    return false;
+  }
+
+  template <typename Bind>
+  void Store(std::string_view key, std::string_view kind, Bind bind) {
+    if (!set) return;
+    StatementUse use(set);
+    BindText(set, 1, key);
+    BindText(set, 2, kind);
+    bind(set);
+    if (sqlite3_step(set) != SQLITE_DONE) LogFailure("store", key);
+  }
+
+  bool Contains(std::string_view key) const {
+    if (!has) return false;
+    StatementUse use(has);
+    BindText(has, 1, key);
+    const int code = sqlite3_step(has);
+    if (code != SQLITE_ROW && code != SQLITE_DONE) LogFailure("look up", key);
+    return code == SQLITE_ROW;
+  }
+
+  void Delete(std::string_view key) {
+    if (!remove) return;
+    StatementUse use(remove);
+    BindText(remove, 1, key);
+    if (sqlite3_step(remove) != SQLITE_DONE) LogFailure("delete", key);
+  }
+
+  void DeleteAll() {
+    if (!removeAll) return;
+    StatementUse use(removeAll);
+    if (sqlite3_step(removeAll) != SQLITE_DONE) {
+      Log::Error(fmt::format("cannot delete the keys in {}: {}", path, sqlite3_errmsg(db)));
+    }
+  }
+};
+
+KeyValueStore::KeyValueStore() : impl_(std::make_unique<Impl>()) {}
+KeyValueStore::~KeyValueStore() = default;
+
+bool KeyValueStore::Open(const std::string& path) {
+  impl_->Close();
+  if (const std::string folder = std::filesystem::path(path).parent_path().string(); !folder.empty()) {
+    Files::CreateFolders(folder);
+  }
+  std::optional<OpenFailure> failure = impl_->TryOpen(path);
+  if (failure && failure->damaged) {
+    const std::optional<std::string> kept = SetAside(path);
+    if (!kept) {
+      Log::Error(
+          fmt::format("the key-value store {} is damaged ({}) and could not be moved aside", path, failure->reason));
+      return false;
+    }
+    Log::Warning(fmt::format("the key-value store {} was damaged ({}); kept it as {} and started a fresh one", path,
+                             failure->reason, *kept));
+    failure = impl_->TryOpen(path);
+  }
+  if (failure) {
+    Log::Error(fmt::format("cannot open the key-value store {}: {}", path, failure->reason));
+    return false;
+  }
+  return true;
+}
+
+void KeyValueStore::Close() { impl_->Close(); }
+bool KeyValueStore::IsOpen() const { return impl_->db != nullptr; }
+const std::string& KeyValueStore::Path() const { return impl_->path; }
+
+int KeyValueStore::GetInt(std::string_view key, int defaultValue) const {
+  int value = defaultValue;
+  impl_->Find(key, kInt, [&](sqlite3_stmt* row) { value = sqlite3_column_int(row, 0); });
+  return value;
+}
+
+void KeyValueStore::SetInt(std::string_view key, int value) {
+  impl_->Store(key, kInt, [&](sqlite3_stmt* statement) { sqlite3_bind_int(statement, 3, value); });
+}
+
+float KeyValueStore::GetFloat(std::string_view key, float defaultValue) const {
+  float value = defaultValue;
+  impl_->Find(key, kFloat, [&](sqlite3_stmt* row) { value = static_cast<float>(sqlite3_column_double(row, 0)); });
+  return value;
+}
+
+void KeyValueStore::SetFloat(std::string_view key, float value) {
+  impl_->Store(key, kFloat,
+               [&](sqlite3_stmt* statement) { sqlite3_bind_double(statement, 3, static_cast<double>(value)); });
+}
+
+std::string KeyValueStore::GetString(std::string_view key, std::string_view defaultValue) const {
+  std::string value(defaultValue);
+  impl_->Find(key, kString, [&](sqlite3_stmt* row) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
+    value.assign(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(row, 0)));
+  });
+  return value;
+}
+
+void KeyValueStore::SetString(std::string_view key, std::string_view value) {
+  impl_->Store(key, kString, [&](sqlite3_stmt* statement) { BindText(statement, 3, value); });
+}
+
+bool KeyValueStore::HasKey(std::string_view key) const { return impl_->Contains(key); }
+void KeyValueStore::DeleteKey(std::string_view key) { impl_->Delete(key); }
+void KeyValueStore::DeleteAll() { impl_->DeleteAll(); }
+
+bool KeyValueStore::Save() {
+  if (!impl_->db) return false;
+  const int code = sqlite3_wal_checkpoint_v2(impl_->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  if (code == SQLITE_OK) return true;
+  Log::Error(fmt::format("cannot save the key-value store {}: {}", impl_->path, sqlite3_errmsg(impl_->db)));
+  return false;
+}
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// Named 32-bit integers, floats and strings kept in one SQLite file (write-ahead journal, so
+// every write is committed on its own and survives a crash of the game). A value is read back
+// only as the kind it was stored with: reading it as another kind gives the caller's default.
+// A file that is not a sound store is moved aside, with a warning, and a fresh store begun.
+// One thread at a time; `Prefs` is the shared, locked front.
+class KeyValueStore {
+ public:
+  KeyValueStore();
+  ~KeyValueStore();
+  KeyValueStore(const KeyValueStore&) = delete;
+  KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+  // Opens or creates the store at `path` (and its folder), closing any store open before.
+  // False when none could be opened (logged); the store then reads as empty and drops writes.
+  bool Open(const std::string& path);
+  void Close();
+  bool IsOpen() const;
+  // The file of the open store; empty when closed.
+  const std::string& Path() const;
+
+  int GetInt(std::string_view key, int defaultValue = 0) const;
+  void SetInt(std::string_view key, int value);
+  float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
+  void SetFloat(std::string_view key, float value);
+  std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+  void SetString(std::string_view key, std::string_view value);
+  // True for a stored key of any kind.
+  bool HasKey(std::string_view key) const;
+  void DeleteKey(std::string_view key);
+  void DeleteAll();
+  // Moves the journal into the main file and syncs it; writes are already durable without it.
+  bool Save();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

@@ -1,0 +1,209 @@
+#include "platform/storage/KeyValueStore.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <string>
+
+#include "platform/core/Log.h"
+#include "platform/storage/Files.h"
+#include "support/TempFolder.h"
+
+namespace engine {
+namespace {
+
+using namespace std::string_literals;
+
+class KeyValueStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(store.Open(path)); }
+
+  void Reopen() {
+    store.Close();
+    ASSERT_TRUE(store.Open(path));
+  }
+
+  // Files beside the store whose names mark them as kept damaged copies.
+  std::vector<std::string> KeptCopies() const {
+    std::vector<std::string> kept;
+    for (const std::string& name : Files::ListFiles(temp.File("saves"))) {
+      if (name.find(".damaged-") != std::string::npos) kept.push_back(temp.File("saves/" + name));
+    }
+    return kept;
+  }
+
+  test_support::TempFolder temp;
+  const std::string path = temp.File("saves/store.sqlite3");
+  KeyValueStore store;
+};
+
+TEST_F(KeyValueStoreTest, EachKindRoundTripsExactlyAndSurvivesReopening) {
+  const int ints[] = {0, -1, 42, INT_MIN, INT_MAX};
+  const float floats[] = {0.1f, -3.5e-8f, std::numeric_limits<float>::max(), std::numeric_limits<float>::denorm_min()};
+  const std::string strings[] = {"", "True", "ünïcødé ✓", "with\0zero"s, std::string(100000, 'x')};
+  for (int i = 0; i < 5; ++i) store.SetInt("int" + std::to_string(i), ints[i]);
+  for (int i = 0; i < 4; ++i) store.SetFloat("float" + std::to_string(i), floats[i]);
+  for (int i = 0; i < 5; ++i) store.SetString("string" + std::to_string(i), strings[i]);
+
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass == 0 ? "same session" : "after reopening");
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(store.GetInt("int" + std::to_string(i), 7), ints[i]);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(store.GetFloat("float" + std::to_string(i), 7.0f), floats[i]);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(store.GetString("string" + std::to_string(i), "default"), strings[i]);
+    Reopen();
+  }
+}
+
+TEST_F(KeyValueStoreTest, AbsentKeysAndOtherKindsGiveTheDefault) {
+  EXPECT_EQ(store.GetInt("absent", 1), 1);
+  EXPECT_EQ(store.GetFloat("absent", 2.5f), 2.5f);
+  EXPECT_EQ(store.GetString("absent", "none"), "none");
+
+  store.SetInt("value", 5);
+  EXPECT_EQ(store.GetFloat("value", 2.5f), 2.5f);
+  EXPECT_EQ(store.GetString("value", "none"), "none");
+
+  store.SetString("value", "5");
+  EXPECT_EQ(store.GetInt("value", -1), -1) << "a new kind replaces the old value";
+  EXPECT_EQ(store.GetString("value"), "5");
+
+  store.SetFloat("value", 5.0f);
+  EXPECT_EQ(store.GetInt("value", -1), -1);
+  EXPECT_EQ(store.GetFloat("value"), 5.0f);
+}
+
+TEST_F(KeyValueStoreTest, HasDeleteAndDeleteAll) {
+  store.SetInt("a", 1);
+  store.SetFloat("b", 2.0f);
+  store.SetString("c", "3");
+  EXPECT_TRUE(store.HasKey("a"));
+  EXPECT_TRUE(store.HasKey("b"));
+  EXPECT_TRUE(store.HasKey("c"));
+  EXPECT_FALSE(store.HasKey("A")) << "keys are case sensitive";
+
+  store.DeleteKey("b");
+  store.DeleteKey("never stored");
+  EXPECT_FALSE(store.HasKey("b"));
+  EXPECT_EQ(store.GetFloat("b", -1.0f), -1.0f);
+  EXPECT_TRUE(store.HasKey("a"));
+
+  store.DeleteAll();
+  EXPECT_FALSE(store.HasKey("a"));
+  EXPECT_FALSE(store.HasKey("c"));
+  store.SetInt("a", 9);
+  EXPECT_EQ(store.GetInt("a"), 9) << "the store stays usable after DeleteAll";
+}
+
+TEST_F(KeyValueStoreTest, KeysAreDataNeverSql) {
+  const std::string keys[] = {
+      "x'); DROP TABLE t;--",
+      "x'); DROP TABLE kv;--",
+      "' OR '1'='1",
+      "\"",
+      "'",
+      "",
+      "%",
+      "_",
+      "a\0b"s,
+      "a",
+      "key with spaces",
+      "Ufo1.5",
+      "ключ",
+  };
+  for (const std::string& key : keys) EXPECT_FALSE(store.HasKey(key)) << "wildcards must not match: " << key;
+  for (int i = 0; i < static_cast<int>(std::size(keys)); ++i) store.SetInt(keys[i], i);
+  Reopen();
+  for (int i = 0; i < static_cast<int>(std::size(keys)); ++i) EXPECT_EQ(store.GetInt(keys[i], -1), i) << keys[i];
+
+  store.DeleteKey("%");
+  EXPECT_TRUE(store.HasKey("a")) << "deleting a wildcard key deletes only that key";
+}
+
+TEST_F(KeyValueStoreTest, WritesAreVisibleToAnotherConnectionWithoutSave) {
+  store.SetInt("Money", 250);
+  KeyValueStore other;
+  ASSERT_TRUE(other.Open(path));
+  EXPECT_EQ(other.GetInt("Money"), 250);
+  EXPECT_TRUE(store.Save());
+}
+
+// Each case leaves damaged bytes at the store's path and returns them.
+struct DamageCase {
+  const char* name;
+  std::string (*damage)(const std::string& path);
+};
+
+std::string WriteGarbage(const std::string& path) {
+  const std::string garbage = "this was never a database\n" + std::string(4096, '\x5a');
+  Files::WriteFileAtomic(path, garbage);
+  return garbage;
+}
+
+std::string TruncateARealStore(const std::string& path) {
+  {
+    KeyValueStore full;
+    full.Open(path);
+    for (int i = 0; i < 300; ++i) full.SetString("key" + std::to_string(i), std::string(200, 'v'));
+  }  // closing moves the journal into the file
+  std::string bytes = Files::ReadFile(path).value_or("");
+  bytes.resize(bytes.size() / 2);
+  Files::WriteFileAtomic(path, bytes);
+  return bytes;
+}
+
+class DamagedStoreTest : public KeyValueStoreTest, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(DamagedStoreTest, IsKeptAsideWithAWarningAndAFreshStoreOpens) {
+  store.SetInt("before", 1);
+  store.Close();
+  const std::string damaged = GetParam().damage(path);
+  ASSERT_FALSE(damaged.empty());
+
+  LogCapture log;
+  ASSERT_TRUE(store.Open(path));
+  EXPECT_FALSE(store.HasKey("before"));
+  EXPECT_FALSE(store.HasKey("key1"));
+
+  const std::vector<std::string> kept = KeptCopies();
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(Files::ReadFile(kept[0]), damaged) << "the damaged bytes are kept as they were found";
+  ASSERT_EQ(log.Count(LogLevel::Warning), 1u);
+  const std::string& warning = log.Lines().back().text;
+  EXPECT_NE(warning.find(path + " "), std::string::npos) << warning;
+  EXPECT_NE(warning.find(kept[0]), std::string::npos) << warning;
+  EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+
+  store.SetInt("after", 2);
+  Reopen();
+  EXPECT_EQ(store.GetInt("after"), 2);
+  EXPECT_EQ(log.Count(LogLevel::Warning), 1u) << "the fresh store is sound";
+  EXPECT_EQ(KeptCopies().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damage, DamagedStoreTest,
+                         ::testing::Values(DamageCase{"garbage", WriteGarbage},
+                                           DamageCase{"truncated", TruncateARealStore}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(KeyValueStoreOpenFailureTest, UnopenableStoreIsNotMovedAsideAndBehavesEmpty) {
+  test_support::TempFolder temp;
+  ASSERT_TRUE(Files::WriteFileAtomic(temp.File("plain"), "a file, not a folder"));
+  LogCapture log;
+  KeyValueStore store;
+
+  EXPECT_FALSE(store.Open(temp.File("plain/store.sqlite3")));
+  EXPECT_FALSE(store.IsOpen());
+  EXPECT_GE(log.Count(LogLevel::Error), 1u);
+  EXPECT_EQ(log.Count(LogLevel::Warning), 0u);
+  store.SetInt("k", 1);
+  EXPECT_EQ(store.GetInt("k", 3), 3);
+  EXPECT_FALSE(store.HasKey("k"));
+  EXPECT_FALSE(store.Save());
+  EXPECT_EQ(Files::ReadFile(temp.File("plain")), "a file, not a folder");
+}
+
+}  // namespace
+}  // namespace engine
