@@ -2,6 +2,7 @@
 
 #include <array>
 #include <exception>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -17,11 +18,19 @@ namespace {
 // Coroutine frames come from free lists of a few size classes, so steady play allocates nothing.
 constexpr std::array<std::size_t, 7> kSizeClasses{128, 256, 512, 1024, 2048, 4096, 8192};
 
+constexpr std::size_t kFramesPerChunk = 64;
+
+// Frames are carved from chunks so that routines started together sit together in memory.
+// Chunks live for the whole process.
 struct FramePool {
   std::array<std::vector<void*>, kSizeClasses.size()> free;
-  ~FramePool() {
-    for (auto& list : free)
-      for (void* frame : list) ::operator delete(frame);
+  std::vector<std::unique_ptr<unsigned char[]>> chunks;
+
+  void Refill(std::size_t sizeClass) {
+    const std::size_t size = kSizeClasses[sizeClass];
+    chunks.push_back(std::make_unique<unsigned char[]>(size * kFramesPerChunk));
+    unsigned char* chunk = chunks.back().get();
+    for (std::size_t i = kFramesPerChunk; i-- > 0;) free[sizeClass].push_back(chunk + i * size);
   }
 };
 
@@ -41,7 +50,7 @@ void* AllocateFrame(std::size_t size) {
   const int sizeClass = SizeClass(size);
   if (sizeClass < 0) return ::operator new(size);
   auto& list = Pool().free[static_cast<std::size_t>(sizeClass)];
-  if (list.empty()) return ::operator new(kSizeClasses[static_cast<std::size_t>(sizeClass)]);
+  if (list.empty()) Pool().Refill(static_cast<std::size_t>(sizeClass));
   void* frame = list.back();
   list.pop_back();
   return frame;
@@ -53,12 +62,8 @@ void FreeFrame(void* frame, std::size_t size) noexcept {
     ::operator delete(frame);
     return;
   }
-  auto& list = Pool().free[static_cast<std::size_t>(sizeClass)];
-  try {
-    list.push_back(frame);
-  } catch (const std::bad_alloc&) {
-    ::operator delete(frame);
-  }
+  // Never grows past what was carved, so this push cannot allocate.
+  Pool().free[static_cast<std::size_t>(sizeClass)].push_back(frame);
 }
 }  // namespace routine_detail
 
@@ -69,33 +74,41 @@ std::uint64_t NextRoutineId() {
 }
 
 struct Scheduler {
-  std::vector<Routine::promise_type*> scheduled;
+  std::vector<Routine::promise_type*> scheduled;  // each routine knows its slot
+  std::size_t vacated = 0;
   Routine::promise_type* current = nullptr;
 };
 
-Scheduler& TheScheduler() {
-  static Scheduler scheduler;
-  return scheduler;
+Scheduler scheduler;
+
+Scheduler& TheScheduler() { return scheduler; }
+
+void Compact(Scheduler& s) {
+  if (s.vacated == 0) return;
+  std::size_t kept = 0;
+  for (Routine::promise_type* r : s.scheduled) {
+    if (!r) continue;
+    r->slot = kept;
+    s.scheduled[kept++] = r;
+  }
+  s.scheduled.resize(kept);
+  s.vacated = 0;
 }
 
 void Unschedule(Routine::promise_type& routine) {
   if (!routine.scheduled) return;
   routine.scheduled = false;
   Scheduler& s = TheScheduler();
-  // During a pass the slot is cleared and compacted afterwards, so indices stay valid.
-  for (auto& entry : s.scheduled) {
-    if (entry == &routine) {
-      entry = nullptr;
-      break;
-    }
-  }
+  // The slot is cleared now and compacted after the pass, so indices stay valid meanwhile.
+  s.scheduled[routine.slot] = nullptr;
+  ++s.vacated;
 }
 
 // Resumes once and deals with the outcome: a finished routine leaves the schedule and, when its
 // component owns it, its frame is released.
 void Step(Routine::promise_type& routine) {
   auto handle = Routine::Handle::from_promise(routine);
-  routine.wait = {};
+  routine.wait.kind = routine_detail::WaitKind::None;
   Scheduler& s = TheScheduler();
   Routine::promise_type* outer = std::exchange(s.current, &routine);
   handle.resume();
@@ -133,29 +146,6 @@ void Routine::promise_type::OnFinished() noexcept {
   }
 }
 
-routine_detail::Suspend Routine::promise_type::await_transform(const WaitForSeconds& w) {
-  wait = {};
-  wait.kind = routine_detail::WaitKind::ScaledTime;
-  wait.until = Time::timeAsDouble() + w.seconds();
-  wait.afterFrame = Time::frameCount();
-  return {};
-}
-
-routine_detail::Suspend Routine::promise_type::await_transform(WaitForRealSeconds w) {
-  wait = {};
-  wait.kind = routine_detail::WaitKind::RealTime;
-  wait.until = Time::unscaledTimeAsDouble() + w.seconds;
-  wait.afterFrame = Time::frameCount();
-  return {};
-}
-
-routine_detail::Suspend Routine::promise_type::await_transform(NextFrame) {
-  wait = {};
-  wait.kind = routine_detail::WaitKind::Frame;
-  wait.afterFrame = Time::frameCount();
-  return {};
-}
-
 routine_detail::Suspend Routine::promise_type::await_transform(Routine& other) {
   wait = {};
   if (!other.valid() || other.done() || other.handle().promise().waiter) {
@@ -168,25 +158,6 @@ routine_detail::Suspend Routine::promise_type::await_transform(Routine& other) {
   awaiting = &other.handle().promise();
   awaiting->waiter = this;
   return {};
-}
-
-bool Routine::promise_type::Ready() const {
-  using routine_detail::WaitKind;
-  switch (wait.kind) {
-    case WaitKind::None:
-      return true;
-    case WaitKind::ScaledTime:
-      return Time::frameCount() > wait.afterFrame && Time::timeAsDouble() >= wait.until;
-    case WaitKind::RealTime:
-      return Time::frameCount() > wait.afterFrame && Time::unscaledTimeAsDouble() >= wait.until;
-    case WaitKind::Frame:
-      return Time::frameCount() > wait.afterFrame;
-    case WaitKind::Condition:
-      return wait.condition(wait.conditionContext);
-    case WaitKind::Routine:
-      return false;  // cleared by the awaited routine when it ends
-  }
-  return true;
 }
 
 Routine& Routine::operator=(Routine&& other) noexcept {
@@ -225,7 +196,7 @@ void Resume() {
     Routine::promise_type* routine = s.scheduled[i];
     if (routine && routine->Ready()) Step(*routine);
   }
-  std::erase(s.scheduled, nullptr);
+  Compact(s);
 }
 
 std::size_t ScheduledCount() {
@@ -237,6 +208,7 @@ std::size_t ScheduledCount() {
 void Start(Routine::promise_type& routine) {
   if (routine.finished || routine.scheduled) return;
   routine.scheduled = true;
+  routine.slot = TheScheduler().scheduled.size();
   TheScheduler().scheduled.push_back(&routine);
   if (routine.awaiting) {
     // A resumed routine no longer waits for the one it waited on.

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "platform/core/Time.h"
+
 namespace engine {
 
 class RoutineSet;
@@ -113,9 +115,23 @@ struct Routine::promise_type {
   void return_void() {}
   void unhandled_exception();
 
-  routine_detail::Suspend await_transform(const WaitForSeconds& wait);
-  routine_detail::Suspend await_transform(WaitForRealSeconds wait);
-  routine_detail::Suspend await_transform(NextFrame);
+  routine_detail::Suspend await_transform(const WaitForSeconds& w) {
+    wait.kind = routine_detail::WaitKind::ScaledTime;
+    wait.until = Time::timeAsDouble() + w.seconds();
+    wait.afterFrame = Time::frameCount();
+    return {};
+  }
+  routine_detail::Suspend await_transform(WaitForRealSeconds w) {
+    wait.kind = routine_detail::WaitKind::RealTime;
+    wait.until = Time::unscaledTimeAsDouble() + w.seconds;
+    wait.afterFrame = Time::frameCount();
+    return {};
+  }
+  routine_detail::Suspend await_transform(NextFrame) {
+    wait.kind = routine_detail::WaitKind::Frame;
+    wait.afterFrame = Time::frameCount();
+    return {};
+  }
   routine_detail::Suspend await_transform(Routine& other);
   template <class F>
   routine_detail::ConditionAwaiter<F> await_transform(WaitUntil<F> wait) {
@@ -127,10 +143,23 @@ struct Routine::promise_type {
 
   void OnFinished() noexcept;
   // Whether the current wait is over on this frame.
-  bool Ready() const;
+  bool Ready() const {
+    using routine_detail::WaitKind;
+    switch (wait.kind) {
+      case WaitKind::None: return true;
+      case WaitKind::Frame: return Time::frameCount() > wait.afterFrame;
+      case WaitKind::ScaledTime: return Time::frameCount() > wait.afterFrame && Time::timeAsDouble() >= wait.until;
+      case WaitKind::RealTime:
+        return Time::frameCount() > wait.afterFrame && Time::unscaledTimeAsDouble() >= wait.until;
+      case WaitKind::Condition: return wait.condition(wait.conditionContext);
+      case WaitKind::Routine: return false;  // cleared by the awaited routine when it ends
+    }
+    return true;
+  }
 
   routine_detail::Wait wait;
   std::uint64_t id;
+  std::size_t slot = 0;  // index in the scheduler while scheduled
   bool scheduled = false;
   bool finished = false;
   RoutineSet* owner = nullptr;
