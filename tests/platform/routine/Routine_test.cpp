@@ -21,7 +21,7 @@ Routine WaitThenMark(const WaitForSeconds& wait, double* resumedAt) {
   *resumedAt = Time::timeAsDouble();
 }
 
-class Routines : public testing_support::WorldFixture {
+class Routines : public test_support::WorldFixture {
  protected:
   Host& host() {
     if (!host_) host_ = &scene().CreateObject("host").AddComponent<Host>();

@@ -30,7 +30,7 @@ struct Recorder : Component {
   void OnApplicationQuit() override { Note("quit"); }
 };
 
-class Lifecycle : public testing_support::WorldFixture {
+class Lifecycle : public test_support::WorldFixture {
  protected:
   void SetUp() override {
     WorldFixture::SetUp();
