@@ -13,3 +13,17 @@ endif()
 if(BASTION_BENCHMARKS)
   find_package(benchmark CONFIG REQUIRED)
 endif()
+
+# Physics: Bullet's own CMake config is broken on this platform; pkg-config works.
+pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
+
+# Navigation: Recast/Detour ships neither CMake config nor pkg-config.
+find_path(RECAST_INCLUDE_DIR Recast.h PATH_SUFFIXES recastnavigation REQUIRED)
+foreach(part Recast Detour DetourCrowd DetourTileCache)
+  find_library(RECAST_${part}_LIBRARY ${part} REQUIRED)
+  add_library(Recast::${part} UNKNOWN IMPORTED)
+  set_target_properties(Recast::${part} PROPERTIES IMPORTED_LOCATION ${RECAST_${part}_LIBRARY}
+                                                   INTERFACE_INCLUDE_DIRECTORIES ${RECAST_INCLUDE_DIR})
+endforeach()
+set_property(TARGET Recast::DetourCrowd APPEND PROPERTY INTERFACE_LINK_LIBRARIES Recast::Detour)
+set_property(TARGET Recast::DetourTileCache APPEND PROPERTY INTERFACE_LINK_LIBRARIES Recast::Detour)
