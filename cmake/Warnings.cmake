@@ -1,5 +1,9 @@
 add_library(bastion_warnings INTERFACE)
 target_compile_options(bastion_warnings INTERFACE -Wall -Wextra -Wpedantic)
+# GCC 12 reports false "maybe uninitialized" warnings inside std::variant at -O2.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(bastion_warnings INTERFACE -Wno-maybe-uninitialized)
+endif()
 if(BASTION_WERROR)
   target_compile_options(bastion_warnings INTERFACE -Werror)
 endif()

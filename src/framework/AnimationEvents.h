@@ -1,0 +1,20 @@
+#pragma once
+#include <optional>
+#include <vector>
+
+#include "platform/scene/CallbackList.h"
+#include "platform/scene/Component.h"
+
+namespace KORVEL {
+
+// Lets an animation clip call editor-configured callbacks by index.
+class AnimationEvents : public engine::Component {
+ public:
+  // Runs entry `eventIndex` of `events`; an empty entry does nothing. An index outside the list
+  // is a fault of the scene set-up and is logged as an error.
+  void InvokeEventByIndex(int eventIndex);
+
+  std::vector<std::optional<engine::CallbackList>> events;
+};
+
+}  // namespace KORVEL
