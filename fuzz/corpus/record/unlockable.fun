@@ -1,0 +1,1 @@
+ÙÙ÷‚nUnlockableData¢epriceúhisUnlockô
