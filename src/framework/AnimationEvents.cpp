@@ -3,8 +3,13 @@
 #include <string>
 
 #include "platform/core/Log.h"
+#include "platform/reflect/Type.h"
 
 namespace KORVEL {
+
+void AnimationEvents::Describe(engine::reflect::TypeBuilder<AnimationEvents>& type) {
+  type.Field("events", &AnimationEvents::events).Operation("InvokeEventByIndex", &AnimationEvents::InvokeEventByIndex);
+}
 
 void AnimationEvents::InvokeEventByIndex(int eventIndex) {
   if (eventIndex < 0 || static_cast<std::size_t>(eventIndex) >= events.size()) {

@@ -5,11 +5,18 @@
 #include "platform/scene/CallbackList.h"
 #include "platform/scene/Component.h"
 
+namespace engine::reflect {
+template <class T>
+class TypeBuilder;
+}  // namespace engine::reflect
+
 namespace KORVEL {
 
 // Lets an animation clip call editor-configured callbacks by index.
 class AnimationEvents : public engine::Component {
  public:
+  static void Describe(engine::reflect::TypeBuilder<AnimationEvents>& type);
+
   // Runs entry `eventIndex` of `events`; an empty entry does nothing. An index outside the list
   // is a fault of the scene set-up and is logged as an error.
   void InvokeEventByIndex(int eventIndex);

@@ -1,8 +1,13 @@
 #include "framework/CachedAnimator.h"
 
 #include "platform/core/Log.h"
+#include "platform/reflect/Type.h"
 
 namespace KORVEL {
+
+void CachedAnimator::Describe(engine::reflect::TypeBuilder<CachedAnimator>& type) {
+  type.Field("_anim", &CachedAnimator::_anim);
+}
 
 engine::Animator* CachedAnimator::Anim() const {
   engine::Animator* anim = _anim.get();

@@ -3,12 +3,20 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/Ref.h"
 
+namespace engine::reflect {
+template <class T>
+class TypeBuilder;
+}  // namespace engine::reflect
+
 namespace KORVEL {
 
 // A component that drives one animator's parameters by hashed id (the AnimatorParams table).
 // Which animator is scene data; the class never looks one up itself.
 class CachedAnimator : public CachedBehaviour {
  public:
+  // `_anim`; components built on this one include it with Base<CachedAnimator>().
+  static void Describe(engine::reflect::TypeBuilder<CachedAnimator>& type);
+
   // Sets a trigger, a bool, an integer or a float parameter, chosen by the argument's type.
   void PlayAnim(const int& id);
   void PlayAnim(const int& id, bool state);

@@ -10,6 +10,11 @@
 #include "platform/core/Ref.h"
 #include "platform/core/TypeName.h"
 
+namespace engine::reflect {
+template <class T>
+class TypeBuilder;
+}
+
 namespace KORVEL {
 
 // Singleton<> is the non-generic base of every scene service; Singleton<T> is the service T.
@@ -65,6 +70,11 @@ class Singleton : public Singleton<> {
   virtual void OnAwake() {}
 
   bool _dontDestroyOnLoad = false;
+
+  // The fields every service shares; services include them with type.Base<Singleton<T>>().
+  static void Describe(engine::reflect::TypeBuilder<Singleton>& type) {
+    type.Field("_dontDestroyOnLoad", &Singleton::_dontDestroyOnLoad);
+  }
 
  private:
   static std::recursive_mutex& Lock() {

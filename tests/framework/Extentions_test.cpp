@@ -226,7 +226,7 @@ TEST_F(ExtentionsTest, StopAndClearRemovesParticlesStopEmmisionKeepsThem) {
     bool withChildren;
     int parentCount;
     int childCount;
-    bool childPlaying;
+    bool childEmitting;
   } cases[] = {
       {true, true, 0, 0, false},
       {true, false, 0, 5, true},
@@ -249,7 +249,7 @@ TEST_F(ExtentionsTest, StopAndClearRemovesParticlesStopEmmisionKeepsThem) {
     EXPECT_FALSE(effect.isEmitting());
     EXPECT_EQ(effect.particleCount(), c.parentCount);
     EXPECT_EQ(child.particleCount(), c.childCount);
-    EXPECT_EQ(child.isPlaying(), c.childPlaying);
+    EXPECT_EQ(child.isEmitting(), c.childEmitting);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/core/Log.h"
+#include "platform/reflect/Type.h"
 
 namespace engine {
 
@@ -170,6 +171,14 @@ void Animator::Rebind() {
     layer.weight = layer.defaultWeight;
     EnterState(layer, layer.defaultState);
   }
+}
+
+// The controller (parameters, layers, states) is declared in code until the animation module
+// reads clips and controllers from files; bindings may set parameters by name.
+void Animator::Describe(reflect::TypeBuilder<Animator>& type) {
+  type.Operation("SetTrigger", +[](Animator& animator, std::string name) { animator.SetTrigger(StringToHash(name)); })
+      .Operation("ResetTrigger",
+                 +[](Animator& animator, std::string name) { animator.ResetTrigger(StringToHash(name)); });
 }
 
 }  // namespace engine

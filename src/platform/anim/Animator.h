@@ -8,6 +8,11 @@
 
 #include "platform/scene/Component.h"
 
+namespace engine::reflect {
+template <class T>
+class TypeBuilder;
+}  // namespace engine::reflect
+
 namespace engine {
 
 enum class AnimatorParameterType { Float, Int, Bool, Trigger };
@@ -42,6 +47,9 @@ class Animator : public Component {
   }
 
   Animator();
+
+  // The fields a level designer sets, and the operations bindings may call.
+  static void Describe(reflect::TypeBuilder<Animator>& type);
 
   // Declares a parameter; `defaultValue` is read as the parameter's kind (non-zero is true,
   // triggers always start cleared). Returns its id.

@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/audio/Audio.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/nav/NavigationWorld.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/routine/Routine.h"
 #include "platform/tween/TweenUpdate.h"
+#include "platform/ui/UiSystem.h"
 
 namespace engine {
 
@@ -14,10 +19,18 @@ namespace {
 World* current = nullptr;
 }
 
-World::World() : scene_(std::make_unique<Scene>("Scene")) {
+World::World() : scene_(std::make_unique<Scene>("Scene")), navigation_(std::make_unique<NavigationWorld>()) {
   assert(!current && "only one world at a time");
   current = this;
   Time::Reset();
+  physics_ = std::make_unique<PhysicsWorld>();
+  AddPhaseHandler(FramePhase::PhysicsSimulation, [this] { physics_->Step(Time::kPhysicsStep); });
+  AddPhaseHandler(FramePhase::Navigation, [this] { navigation_->Update(Time::deltaTime()); });
+  input_ = std::make_unique<Input>();
+  ui_ = std::make_unique<UiSystem>();
+  input_->SetInterceptor(ui_.get());
+  AddPhaseHandler(FramePhase::Input, [this] { input_->Update(); });
+  AddPhaseHandler(FramePhase::Draw, [this] { ui_->Draw(); });
 }
 
 World::~World() {
@@ -46,9 +59,22 @@ bool World::LoadSceneNow(const std::string& name) {
   scene_->DestroyAll(true);
   scene_ = std::move(next);
   scene_->BeginBuild();
-  found->second(*scene_);
+  try {
+    found->second(*scene_);
+  } catch (const SceneBuildError& failure) {
+    Log::Error(failure.what());
+    DiscardHalfBuiltScene();
+    return false;
+  }
   scene_->EndBuild();
   return true;
+}
+
+void World::DiscardHalfBuiltScene() {
+  auto empty = std::make_unique<Scene>(scene_->name());
+  scene_->HandOverKept(*empty);
+  scene_->DestroyAll(true);
+  scene_ = std::move(empty);
 }
 
 void World::LoadScene(const std::string& name) { pendingLoad_ = name; }
@@ -99,6 +125,7 @@ void World::Step(float frameDelta) {
   Tweens::Update(UpdateKind::Late, t.deltaTime, t.unscaledDeltaTime);
   RunPhase(FramePhase::Draw);
   scene_->RunGui();
+  Audio::Update();
   scene_->SweepDestroyed();
   ApplySceneLoad();
 }

@@ -3,12 +3,25 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/scene/Scene.h"
 
 namespace engine {
+
+class NavigationWorld;
+class Input;
+class UiSystem;
+class PhysicsWorld;
+
+// Thrown by a scene builder that cannot build its scene (a bad scene file); the text says what
+// and where. The load stops: the world logs the text and is left with an empty scene.
+class SceneBuildError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // Where engine modules join the frame (see the frame order on Scene).
 enum class FramePhase { PhysicsSimulation, Input, Navigation, Animation, Draw };
@@ -29,10 +42,15 @@ class World {
   static World* TryCurrent();
 
   Scene& scene() { return *scene_; }
+  PhysicsWorld& physics() { return *physics_; }
+  NavigationWorld& navigation() { return *navigation_; }
+  Input& input() { return *input_; }
+  UiSystem& ui() { return *ui_; }
 
   void RegisterScene(const std::string& name, SceneBuilder builder);
   bool HasScene(const std::string& name) const { return builders_.count(name) > 0; }
-  // Replaces the scene at once (start-up and tests); false for an unknown name.
+  // Replaces the scene at once (start-up and tests); false for an unknown name, and for a
+  // builder that throws SceneBuildError (the scene is then empty but for the kept objects).
   bool LoadSceneNow(const std::string& name);
   // Replaces the scene at the end of the current frame.
   void LoadScene(const std::string& name);
@@ -62,8 +80,14 @@ class World {
   void PhysicsStep();
   void RunPhase(FramePhase phase);
   void ApplySceneLoad();
+  // Drops what a failed builder left half built, keeping the objects kept on load.
+  void DiscardHalfBuiltScene();
 
   std::unique_ptr<Scene> scene_;
+  std::unique_ptr<NavigationWorld> navigation_;  // freed after the scene, whose agents and sources leave it
+  std::unique_ptr<Input> input_;
+  std::unique_ptr<UiSystem> ui_;  // freed after the scene, whose canvases leave it
+  std::unique_ptr<PhysicsWorld> physics_;  // freed after the scene, whose colliders leave it
   std::map<std::string, SceneBuilder> builders_;
   std::string pendingLoad_;
   std::vector<PhaseHandler> handlers_;

@@ -2,9 +2,16 @@
 
 #include <glm/common.hpp>
 
+#include "platform/reflect/Type.h"
 #include "platform/scene/Node.h"
 
 namespace engine {
+
+void BoxCollider::SetSize(const Vec3& size) {
+  if (size_ == size) return;
+  size_ = size;
+  ShapeChanged();
+}
 
 // The box around all eight transformed corners: the centre maps through the node, and each world
 // half size sums the local half sizes along the absolute columns of the node's linear part.
@@ -15,6 +22,10 @@ Bounds3 BoxCollider::bounds() const {
   world.center = Vec3(toWorld * Vec4(center(), 1.0f));
   world.extents = absolute * (size_ * 0.5f);
   return world;
+}
+
+void BoxCollider::Describe(reflect::TypeBuilder<BoxCollider>& type) {
+  type.Base<Collider>().Field("size", &BoxCollider::size_);
 }
 
 }  // namespace engine

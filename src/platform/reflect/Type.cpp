@@ -7,18 +7,47 @@
 
 namespace engine::reflect {
 
+std::string ReadContext::Escape(std::string_view key) {
+  std::string escaped;
+  escaped.reserve(key.size());
+  for (const char ch : key) {
+    if (ch == '~') {
+      escaped += "~0";
+    } else if (ch == '/') {
+      escaped += "~1";
+    } else {
+      escaped += ch;
+    }
+  }
+  return escaped;
+}
+
 std::string ReadContext::Path() const {
   std::string path;
   for (const std::string& segment : path_) path += "/" + segment;
   return path;
 }
 
-void ReadContext::Fail(std::string message) {
-  if (!error_) error_ = ReadError{file_, Path(), std::move(message)};
+void ReadContext::SetPath(std::string_view jsonPath) {
+  path_.clear();
+  while (!jsonPath.empty()) {
+    jsonPath.remove_prefix(1);  // the slash before each segment
+    const std::size_t end = jsonPath.find('/');
+    path_.emplace_back(jsonPath.substr(0, end));
+    jsonPath = end == std::string_view::npos ? std::string_view{} : jsonPath.substr(end);
+  }
 }
 
-void ReadContext::DeferSceneRef(std::string path, std::function<void(SceneObject*)> assign) {
-  pendingRefs_.push_back({std::move(path), Path(), std::move(assign)});
+void ReadContext::Fail(std::string message) {
+  if (!error_) error_ = ReadError{file_, Path(), std::move(message), {}};
+}
+
+void ReadContext::Adopt(ReadError error) {
+  if (!error_) error_ = std::move(error);
+}
+
+void ReadContext::DeferSceneRef(std::string path, Assign assign, const std::type_info* wanted) {
+  pendingRefs_.push_back({std::move(path), Path(), std::move(assign), wanted});
 }
 
 void ReadContext::DeferCallback(const Data& entry, CallbackList& list) {
@@ -34,24 +63,29 @@ Asset* ReadContext::LoadAsset(std::string_view path, const std::type_index& type
 }
 
 Object* CloneContext::Remap(Object* original) const {
-  for (const auto& [from, to] : map_)
-    if (from == original) return to;
-  return original;
+  const auto found = map_.find(original);
+  return found != map_.end() ? found->second : original;
 }
 
 void CloneContext::CopyCallbacks(const CallbackList& from, CallbackList& to) const {
   to.Clear();
+  const CallbackList::Remap remap = [this](Object* original) { return Remap(original); };
   for (std::size_t i = 0; i < from.Count(); ++i) {
     const CallbackList::Call& call = from[i];
     Object* target = call.target.get();
     if (!target) continue;
-    Object* copy = Remap(target);
-    if (copy != target && call.rebind) {
-      to.Add(*copy, call.name, call.rebind(*copy), call.rebind);
-    } else {
-      to.Add(*target, call.name, call.run, call.rebind);
+    if (!call.rebind) {
+      to.Add(*target, call.name, call.run);
+      continue;
     }
+    // Re-bound even when the target stays: an object argument may lie inside the cloned tree.
+    Object* copy = Remap(target);
+    if (std::function<void()> run = call.rebind(*copy, remap)) to.Add(*copy, call.name, std::move(run), call.rebind);
   }
+}
+
+void Description<Bounds3>::Describe(TypeBuilder<Bounds3>& type) {
+  type.Field("center", &Bounds3::center).Field("extents", &Bounds3::extents);
 }
 
 bool Read(const Type& type, const Data& data, void* value, ReadContext& context) {
@@ -297,7 +331,10 @@ void ReadNodeRef(const Type&, const Data& d, void* v, ReadContext& c) {
     *field = NodeRef();
     return;
   }
-  c.DeferSceneRef(std::move(path), [field](SceneObject* found) { *field = found ? &found->node() : nullptr; });
+  c.DeferSceneRef(std::move(path), [field](SceneObject* found) {
+    *field = found ? &found->node() : nullptr;
+    return true;
+  });
 }
 
 void ReadCallbacks(const Type&, const Data& d, void* v, ReadContext& c) {

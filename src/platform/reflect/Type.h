@@ -8,18 +8,22 @@
 //   void UnlockableData::Describe(engine::reflect::TypeBuilder<UnlockableData>& type) {
 //     type.Field("price", &UnlockableData::price).Field("isUnlock", &UnlockableData::isUnlock);
 //   }
-// Enumerations list their names with a specialisation of EnumNames.
+// Enumerations list their names with a specialisation of EnumNames; types that cannot carry a
+// member (the engine's value types) are described by a specialisation of Description.
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
+#include "platform/core/Bounds3.h"
 #include "platform/core/Color.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
@@ -54,6 +58,7 @@ enum class Kind : std::uint8_t {
   SceneRef,   // a scene object or a component of the scene, by path
   AssetRef,   // an asset, by asset path
   Callbacks,  // an editor-configured callback list
+  Map,        // values by name (std::map with string keys), an object in files
 };
 
 // How strictly a file is read: authored files (scenes, prefabs, assets) stop at the first fault;
@@ -74,7 +79,7 @@ struct Type {
   std::string name;
   Kind kind;
   std::type_index cppType;
-  const Type* element = nullptr;  // of List and Optional
+  const Type* element = nullptr;  // of List, Optional and Map
   std::vector<Field> fields;      // of Record
   std::vector<std::pair<std::string, std::int64_t>> enumerators;
   std::int64_t minimum = 0, maximum = 0;  // of Int
@@ -89,12 +94,27 @@ struct Type {
 template <class E>
 struct EnumNames;
 
-// What a read found wrong, with where: `file: /json/path: message`.
+// The description of a type from outside it:
+//   template <> struct Description<Bounds3> { static void Describe(TypeBuilder<Bounds3>& type); };
+template <class T>
+struct Description;
+template <class T>
+class TypeBuilder;
+template <>
+struct Description<Bounds3> {
+  static void Describe(TypeBuilder<Bounds3>& type);
+};
+
+// What a read found wrong, with where: `file: /json/path: message`, or for faults of the text
+// itself `file: line 3, column 7: message`.
 struct ReadError {
   std::string file;
   std::string path;
   std::string message;
-  std::string Text() const { return file + ": " + (path.empty() ? "/" : path) + ": " + message; }
+  std::string position;  // "line 3, column 7" for a fault of the JSON text; then `path` is empty
+  std::string Text() const {
+    return file + ": " + (!position.empty() ? position : path.empty() ? "/" : path) + ": " + message;
+  }
 };
 
 // The state of one read: the JSON path being read, the first fault, and the references that can
@@ -111,30 +131,41 @@ class ReadContext {
   bool failed() const { return error_.has_value(); }
   const std::optional<ReadError>& error() const { return error_; }
 
-  // JSON path segments, pushed and popped as the reader descends.
-  void Push(std::string_view segment) { path_.emplace_back(segment); }
+  // JSON path segments, pushed and popped as the reader descends. Keys are escaped as in a JSON
+  // pointer ("~" as "~0", "/" as "~1"), so a key holding a slash stays one segment.
+  void Push(std::string_view segment) { path_.push_back(Escape(segment)); }
+  static std::string Escape(std::string_view key);
   void Push(std::size_t index) { path_.push_back(std::to_string(index)); }
   void Pop() { path_.pop_back(); }
   std::string Path() const;
+  // Replaces the path with `jsonPath` (as Path() gave it), to report on something read earlier.
+  void SetPath(std::string_view jsonPath);
 
   // Records the first fault at the current path; later ones are dropped.
   void Fail(std::string message);
+  // Takes over the fault of a read this one depends on (an asset file it loaded), if none is set.
+  void Adopt(ReadError error);
   void Expected(std::string_view what, const Data& found) {
     Fail("expected " + std::string(what) + ", got " + found.Describe());
   }
 
   // A reference by scene path, resolved by whoever loads the scene once all objects exist.
-  void DeferSceneRef(std::string path, std::function<void(SceneObject*)> assign);
+  // `assign` returns false when the object found lacks the component the field points at
+  // (`wanted`, when the field points at a component).
+  using Assign = std::function<bool(SceneObject*)>;
+  void DeferSceneRef(std::string path, Assign assign, const std::type_info* wanted = nullptr);
   // An editor-configured call, bound once all objects exist.
   void DeferCallback(const Data& entry, CallbackList& list);
   // Assets load at once through the loader the file's owner supplies.
   void SetAssetLoader(AssetLoader loader) { assetLoader_ = std::move(loader); }
   Asset* LoadAsset(std::string_view path, const std::type_index& type);
 
+  // A loader that finds one of these stale (the field was read again) clears `assign` or `list`.
   struct PendingRef {
     std::string path;
     std::string jsonPath;
-    std::function<void(SceneObject*)> assign;
+    Assign assign;
+    const std::type_info* wanted = nullptr;
   };
   struct PendingCallback {
     Data entry;
@@ -158,13 +189,14 @@ class ReadContext {
 // tree point at the copies and references outside it stay.
 class CloneContext {
  public:
-  void Map(const Object* original, Object* copy) { map_.emplace_back(original, copy); }
+  void Map(const Object* original, Object* copy) { map_[original] = copy; }
+  // The copy of `original`, or `original` itself when it lies outside the cloned tree.
   Object* Remap(Object* original) const;
-  // A callback list copy with its calls re-bound to the copies.
+  // A callback list copy with its calls re-bound to the copies (targets and object arguments).
   void CopyCallbacks(const CallbackList& from, CallbackList& to) const;
 
  private:
-  std::vector<std::pair<const Object*, Object*>> map_;
+  std::unordered_map<const Object*, Object*> map_;
 };
 
 // Reads `data` into `value` of type `type`; false (with the fault in `context`) on a bad value.
@@ -185,7 +217,8 @@ Data Write(const T& value) {
 
 // ----------------------------------------------------------------------------------------------
 // Operations a scene binding may call: none or one argument of these kinds.
-enum class ArgKind : std::uint8_t { None, Bool, Int, Float, String, Object };
+// Value: any other described type (a vector, a colour, a record), read from the argument as a field is.
+enum class ArgKind : std::uint8_t { None, Bool, Int, Float, String, Object, Value };
 
 struct Operation {
   std::string name;
@@ -204,14 +237,32 @@ struct IsOptional : std::false_type {};
 template <class U>
 struct IsOptional<std::optional<U>> : std::true_type {};
 template <class T>
+struct IsStringMap : std::false_type {};
+template <class V, class C, class A>
+struct IsStringMap<std::map<std::string, V, C, A>> : std::true_type {};
+template <class T>
 struct IsRef : std::false_type {};
 template <class U>
 struct IsRef<Ref<U>> : std::true_type {
   using Target = U;
 };
 
+// A Describe inherited from a described base takes the base's builder: it does not describe T.
 template <class T>
-concept Described = requires { &T::Describe; };
+concept DescribedInside = requires(TypeBuilder<T>& builder) { T::Describe(builder); };
+template <class T>
+concept DescribedOutside = requires(TypeBuilder<T>& builder) { Description<T>::Describe(builder); };
+template <class T>
+concept Described = DescribedInside<T> || DescribedOutside<T>;
+
+template <class T>
+void DescribeInto(TypeBuilder<T>& builder) {
+  if constexpr (DescribedInside<T>) {
+    T::Describe(builder);
+  } else {
+    Description<T>::Describe(builder);
+  }
+}
 
 void ReadBool(const Type&, const Data&, void*, ReadContext&);
 void ReadString(const Type&, const Data&, void*, ReadContext&);
@@ -283,7 +334,7 @@ class TypeBuilder {
     requires std::is_base_of_v<B, T> && detail::Described<B>
   TypeBuilder& Base() {
     TypeBuilder<B> base;
-    B::Describe(base);
+    detail::DescribeInto(base);
     for (auto& f : base.fields_) {
       fields_.push_back({f.name, f.type, [address = f.address](void* owner) -> void* {
                            return address(static_cast<B*>(static_cast<T*>(owner)));
@@ -317,6 +368,28 @@ class TypeBuilder {
                            }});
     return *this;
   }
+  // The same for a free function (a captureless lambda with a unary +), for operations that are
+  // not a member of that shape (default arguments, overloads).
+  TypeBuilder& Operation(std::string name, void (*function)(T&)) {
+    operations_.push_back({std::move(name), ArgKind::None, [function](void* target, const Data&, ReadContext&) {
+                             T* self = static_cast<T*>(target);
+                             return std::function<void()>([self, function] { function(*self); });
+                           }});
+    return *this;
+  }
+  template <class A>
+  TypeBuilder& Operation(std::string name, void (*function)(T&, A)) {
+    using Arg = std::remove_cvref_t<A>;
+    static_assert(!IsObjectArgument<A>(), "free-function operations take a plain value");
+    operations_.push_back(
+        {std::move(name), ArgKindOf<Arg>(), [function](void* target, const Data& arg, ReadContext& c) {
+           T* self = static_cast<T*>(target);
+           Arg value{};
+           if (!Read(TypeOf<Arg>(), arg, &value, c)) return std::function<void()>();
+           return std::function<void()>([self, function, value] { function(*self, value); });
+         }});
+    return *this;
+  }
   // A property setter a binding may call: sets the field to the argument.
   template <class C, class M>
     requires std::is_base_of_v<C, T>
@@ -343,15 +416,24 @@ class TypeBuilder {
     else if constexpr (std::is_integral_v<A> || std::is_enum_v<A>) return ArgKind::Int;
     else if constexpr (std::is_floating_point_v<A>) return ArgKind::Float;
     else if constexpr (std::is_same_v<A, std::string>) return ArgKind::String;
-    else return ArgKind::Object;
+    else if constexpr (std::is_pointer_v<A> || std::is_base_of_v<Object, A>) return ArgKind::Object;
+    else return ArgKind::Value;
+  }
+
+  // A scene object or component, passed by pointer or reference; anything else is a value.
+  template <class A>
+  static constexpr bool IsObjectArgument() {
+    using Arg = std::remove_cvref_t<A>;
+    if constexpr (std::is_pointer_v<Arg>) return std::is_base_of_v<Object, std::remove_cv_t<std::remove_pointer_t<Arg>>>;
+    else return std::is_reference_v<A> && std::is_base_of_v<Object, Arg>;
   }
 
   template <class C, class A>
   static std::function<void()> BindWithArgument(C* self, void (C::*method)(A), const Data& arg, ReadContext& c) {
     using Arg = std::remove_cvref_t<A>;
-    if constexpr (std::is_pointer_v<Arg> || (std::is_reference_v<A> && !std::is_same_v<Arg, std::string>)) {
+    if constexpr (IsObjectArgument<A>()) {
       // An object argument: a scene reference, resolved later; the call waits for it.
-      using Target = std::remove_pointer_t<Arg>;
+      using Target = std::remove_cv_t<std::remove_pointer_t<Arg>>;
       auto target = std::make_shared<Ref<Target>>();
       if (!Read(TypeOf<Ref<Target>>(), arg, target.get(), c)) return {};
       return [self, method, target] {
@@ -461,6 +543,34 @@ Type detail::MakeType() {
         for (std::size_t i = 0; i < source.size(); ++i) t.element->copy(*t.element, &source[i], &target[i], c);
       };
     }
+  } else if constexpr (IsStringMap<T>::value) {
+    using U = typename T::mapped_type;
+    type.kind = Kind::Map;
+    type.element = &TypeOf<U>();
+    type.name = "map";
+    type.read = [](const Type& t, const Data& d, void* v, ReadContext& c) {
+      if (!d.isObject()) return c.Expected("an object of values by name", d);
+      // Map nodes stay put, so references deferred into the values land in the field.
+      T& map = *static_cast<T*>(v);
+      map.clear();
+      for (const auto& [key, value] : d.members()) {
+        c.Push(key);
+        t.element->read(*t.element, value, &map[key], c);
+        c.Pop();
+        if (c.failed()) return;
+      }
+    };
+    type.write = [](const Type& t, const void* v) {
+      Data out = Data::MakeObject();
+      for (const auto& [key, value] : *static_cast<const T*>(v)) out.Set(key, t.element->write(*t.element, &value));
+      return out;
+    };
+    type.copy = [](const Type& t, const void* from, void* to, CloneContext& c) {
+      T& target = *static_cast<T*>(to);
+      target.clear();
+      for (const auto& [key, value] : *static_cast<const T*>(from))
+        t.element->copy(*t.element, &value, &target[key], c);
+    };
   } else if constexpr (IsOptional<T>::value) {
     using U = typename T::value_type;
     type.kind = Kind::Optional;
@@ -503,13 +613,20 @@ Type detail::MakeType() {
         if (!ok) return;
         T* field = static_cast<T*>(v);
         if (path.empty()) return field->reset();
-        c.DeferSceneRef(std::move(path), [field](SceneObject* found) {
-          if constexpr (std::is_same_v<U, SceneObject>) {
+        if constexpr (std::is_same_v<U, SceneObject>) {
+          c.DeferSceneRef(std::move(path), [field](SceneObject* found) {
             *field = found;
-          } else {
-            *field = found ? found->template GetComponent<U>() : nullptr;
-          }
-        });
+            return true;
+          });
+        } else {
+          c.DeferSceneRef(
+              std::move(path),
+              [field](SceneObject* found) {
+                *field = found ? found->template GetComponent<U>() : nullptr;
+                return !found || field->get();
+              },
+              &typeid(U));
+        }
       };
       type.write = [](const Type&, const void* v) { return ObjectPath(static_cast<const T*>(v)->get()); };
       type.copy = [](const Type&, const void* from, void* to, CloneContext& c) {
@@ -519,13 +636,15 @@ Type detail::MakeType() {
     }
   } else if constexpr (Described<T>) {
     TypeBuilder<T> builder;
-    T::Describe(builder);
+    DescribeInto(builder);
     type.kind = Kind::Record;
     type.name = TypeName<T>();
     type.fields = std::move(builder.fields());
     type.read = ReadRecord, type.write = WriteRecord, type.copy = CopyRecord;
   } else {
-    static_assert(sizeof(T) == 0, "this type has no description: give it a static Describe(TypeBuilder<T>&)");
+    static_assert(sizeof(T) == 0,
+                  "this type has no description: give it a static Describe(TypeBuilder<T>&) of its own (one "
+                  "inherited from a described base does not describe T)");
   }
   if constexpr (std::is_copy_assignable_v<T>) {
     if (!type.copy) type.copy = CopyPlain<T>;

@@ -2,6 +2,7 @@
 
 #include <glm/common.hpp>
 
+#include "platform/reflect/Type.h"
 #include "platform/scene/Node.h"
 
 namespace engine {
@@ -16,5 +17,7 @@ Bounds3 Renderer::bounds() const {
   world.extents = absolute * localBounds_.extents;
   return world;
 }
+
+void Renderer::Describe(reflect::TypeBuilder<Renderer>& type) { type.Field("bounds", &Renderer::localBounds_); }
 
 }  // namespace engine

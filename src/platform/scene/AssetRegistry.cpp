@@ -1,5 +1,6 @@
 #include "platform/scene/AssetRegistry.h"
 
+#include <cstdlib>
 #include <mutex>
 #include <unordered_map>
 
@@ -17,9 +18,9 @@ Loaders& State() {
 }
 }  // namespace
 
-const std::string& AssetRegistry::Root() {
-  static const std::string root = BASTION_ASSET_DIR;
-  return root;
+std::string AssetRegistry::Root() {
+  const char* overridden = std::getenv("BASTION_ASSET_DIR");
+  return overridden && *overridden ? std::string(overridden) : std::string(BASTION_ASSET_DIR);
 }
 
 void AssetRegistry::Set(std::type_index type, AnyLoader loader) {

@@ -19,8 +19,9 @@ class AssetRegistry {
   template <class T>
   using Loader = std::function<std::vector<std::unique_ptr<T>>(const std::string& assetRoot)>;
 
-  // The folder of the assets shipped with the game.
-  static const std::string& Root();
+  // The folder of the assets shipped with the game: $BASTION_ASSET_DIR when set (tests point it
+  // at a folder of their own), else the repository's assets/ folder.
+  static std::string Root();
 
   // Replaces the loader of T.
   template <class T>

@@ -16,8 +16,11 @@ namespace engine {
 // Copies share the calls until one of them changes.
 class CallbackList {
  public:
-  // Makes the same call for another target (a clone of the original target).
-  using Rebinder = std::function<std::function<void()>(Object& target)>;
+  // The copy of an object in a clone, or the object itself when it lies outside the clone.
+  using Remap = std::function<Object*(Object*)>;
+  // Makes the same call for `target` (the original target's copy in a clone, or the original
+  // target), with any object argument passed through `remap`. Empty when it cannot.
+  using Rebinder = std::function<std::function<void()>(Object& target, const Remap& remap)>;
 
   struct Call {
     Ref<Object> target;  // for liveness only

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/MeshCollider.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/scene/SceneObject.h"
 #include "support/WorldFixture.h"
@@ -57,4 +59,30 @@ TEST_F(ColliderTest, FoundThroughTheBaseType) {
   Collider* collider = object.GetComponent<Collider>();
   ASSERT_NE(collider, nullptr);
   EXPECT_TRUE(collider->isTrigger());
+}
+
+TEST_F(ColliderTest, CapsuleBoundsCoverBothCapsAlongTheTurnedAxis) {
+  // Along x, scaled 2 along its length: the cylinder part is 2 × 3 − 2 × 0.5 = 5 m long, turned
+  // 90 degrees about z so that it runs along y.
+  CapsuleCollider& capsule = Placed(Vec3(0, 1, 0), Vec3(0, 0, 90), Vec3(2, 1, 1)).AddComponent<CapsuleCollider>();
+  capsule.SetDirection(0);
+  capsule.SetRadius(0.5f);
+  capsule.SetHeight(3.0f);
+  EXPECT_FLOAT_EQ(capsule.worldRadius(), 0.5f);
+  EXPECT_FLOAT_EQ(capsule.worldHeight(), 6.0f);
+  const Bounds3 bounds = capsule.bounds();
+  ExpectVec(bounds.center, Vec3(0, 1, 0));
+  ExpectVec(bounds.extents, Vec3(0.5f, 3.0f, 0.5f));
+  // Shorter than its two caps, it is a sphere.
+  capsule.SetHeight(0.2f);
+  EXPECT_FLOAT_EQ(capsule.worldHeight(), 1.0f);
+}
+
+TEST_F(ColliderTest, MeshBoundsEncloseItsTriangles) {
+  MeshCollider& mesh = Placed(Vec3(0, 2, 0), Vec3(0), Vec3(2)).AddComponent<MeshCollider>();
+  mesh.SetTriangles({Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, 0, 3), Vec3(5, 5, 5)});  // the last corner is dropped
+  EXPECT_EQ(mesh.triangles().size(), 3u);
+  const Bounds3 bounds = mesh.bounds();
+  ExpectVec(bounds.min(), Vec3(0, 2, 0));
+  ExpectVec(bounds.max(), Vec3(2, 2, 6));
 }

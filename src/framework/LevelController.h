@@ -1,0 +1,37 @@
+#pragma once
+#include <vector>
+
+#include "framework/Singleton.h"
+#include "platform/core/Ref.h"
+
+namespace engine {
+class SceneObject;
+namespace reflect {
+template <class T>
+class TypeBuilder;
+}
+}  // namespace engine
+
+// Chooses the active level of the scene from the stored level index and advances the index after
+// a victory. Every level is a root object of the one game scene; exactly one is shown.
+class LevelController : public KORVEL::Singleton<LevelController> {
+ public:
+  static constexpr int RepeatLevelIndex = 0;  // where play goes on after the last level
+
+  static inline int LevelIndex = 0;
+  static inline int TotalLevels = 0;
+
+  std::vector<engine::Ref<engine::SceneObject>> allLevels;
+
+  void NextLevel();
+  void LoadLevel(int index);
+
+  static void Describe(engine::reflect::TypeBuilder<LevelController>& type);
+
+ protected:
+  void OnAwake() override;
+  void OnDestroy() override;
+
+ private:
+  void LevelControllerOnGameFinish(bool isWin);
+};

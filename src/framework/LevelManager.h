@@ -1,0 +1,41 @@
+#pragma once
+#include <string>
+
+#include "framework/Singleton.h"
+#include "platform/core/Ref.h"
+#include "platform/routine/Routine.h"
+
+namespace engine {
+class Animator;
+class SceneObject;
+namespace reflect {
+template <class T>
+class TypeBuilder;
+}
+}  // namespace engine
+
+// Reloads the game scene behind a short transition whenever a level is to be played, so every
+// level starts from a fresh scene, and resets what a level accumulates on the way.
+class LevelManager : public KORVEL::Singleton<LevelManager> {
+ public:
+  static constexpr float kTransitionSeconds = 1.0f;
+
+  static inline std::string _activeSceneName;
+
+  engine::Ref<engine::Animator> _transition;
+  // The transition canvas the manager carries (shown while a level loads and just after).
+  engine::Ref<engine::SceneObject> transitionCanvas;
+
+  void RestartLevel();
+  void ClearDataAndRestart();
+  engine::Routine LoadLevelAsynchronously(std::string sceneName);
+
+  static void Describe(engine::reflect::TypeBuilder<LevelManager>& type);
+
+ protected:
+  void OnAwake() override;
+  void OnStart() override;
+
+ private:
+  engine::Routine RevealLevel();
+};

@@ -1,0 +1,149 @@
+#include "platform/app/App.h"
+
+#include <chrono>
+#include <iostream>
+#include <thread>
+
+#include "platform/app/Window.h"
+#include "platform/app/World.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/reflect/SceneLoader.h"
+#include "platform/render/GlRenderBackend.h"
+#include "platform/render/NullRenderBackend.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/Prefs.h"
+
+namespace engine {
+
+namespace {
+using Clock = std::chrono::steady_clock;
+constexpr float kFallbackFrameRate = 60.0f;
+
+App::Autoplay& AutoplayStarter() {
+  static App::Autoplay starter;
+  return starter;
+}
+
+std::uint64_t Now() {
+  return static_cast<std::uint64_t>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count());
+}
+}  // namespace
+
+App::App(AppOptions options) : options_(std::move(options)), world_(std::make_unique<World>()) {}
+
+App::~App() {
+  render_.reset();
+  backend_.reset();  // its GL objects go while the window's context lives
+  window_.reset();
+  world_.reset();
+  Log::SetFile("");
+}
+
+void App::SetAutoplay(Autoplay starter) { AutoplayStarter() = std::move(starter); }
+
+int App::Run() {
+  if (!PrepareStorage() || !OpenRenderer()) return 1;
+  Time::SetTimeScale(options_.speed);
+  if (!LoadFirstScene()) return 1;
+  StartAutoplay();
+  Loop();
+  world_->Quit();
+  return screenshotFailed_ ? 1 : 0;
+}
+
+bool App::PrepareStorage() {
+  if (!options_.dataDir.empty()) {
+    DataFolder::SetOverride(options_.dataDir);
+    Prefs::Reopen();
+  }
+  Log::SetFile(DataFolder::Path() + "/" + kLogFileName);
+  if (options_.seed) Random::InitState(*options_.seed);
+  return true;
+}
+
+bool App::OpenRenderer() {
+  const bool needsPicture = !options_.screenshot.empty();
+  if (options_.headless && !needsPicture) {
+    Screen::SetSize(options_.width, options_.height);
+    backend_ = std::make_unique<NullRenderBackend>();
+  } else {
+    WindowOptions windowOptions;
+    windowOptions.width = options_.width;
+    windowOptions.height = options_.height;
+    windowOptions.offscreen = options_.headless;
+    std::string error;
+    window_ = Window::Open(windowOptions, error);
+    std::unique_ptr<GlRenderBackend> gl = window_ ? GlRenderBackend::Create(error) : nullptr;
+    if (!gl) {
+      Log::Error(error);
+      return false;
+    }
+    Log::Info("Drawing with " + gl->rendererName() + " (" + window_->videoDriver() + ").");
+    backend_ = std::move(gl);
+  }
+  render_ = std::make_unique<RenderSystem>(*world_, *backend_);
+  return true;
+}
+
+bool App::LoadFirstScene() {
+  if (options_.level) {
+    Prefs::SetInt(kLevelKey, *options_.level);
+    Prefs::Save();
+  }
+  if (options_.loadSceneFiles) reflect::LoadAllSceneFiles(*world_);
+  if (!world_->HasScene(options_.scene)) {
+    Log::Error("There is no scene named " + options_.scene + ".");
+    return false;
+  }
+  return world_->LoadSceneNow(options_.scene);
+}
+
+void App::StartAutoplay() {
+  if (!options_.autoplay) return;
+  if (AutoplayStarter()) {
+    AutoplayStarter()(*world_);
+  } else {
+    std::cout << "Autoplay: no bot is registered yet; the bot comes later. Running without it." << std::endl;
+  }
+}
+
+float App::HeadlessFrameDelta() const {
+  const int rate = Time::targetFrameRate();
+  return 1.0f / (rate > 0 ? static_cast<float>(rate) : kFallbackFrameRate);
+}
+
+void App::CapFrameRate(std::uint64_t frameStartTicks) const {
+  const int rate = Time::targetFrameRate();
+  if (rate <= 0) return;
+  const auto frameEnd = frameStartTicks + static_cast<std::uint64_t>(1e9 / rate);
+  const std::uint64_t now = Now();
+  if (now < frameEnd) std::this_thread::sleep_for(std::chrono::nanoseconds(frameEnd - now));
+}
+
+void App::Loop() {
+  const bool shoot = !options_.screenshot.empty();
+  const int shotFrame = options_.frames > 0 ? options_.frames : kDefaultScreenshotFrames;
+  const bool realTime = window_ && !options_.headless;
+  std::uint64_t previous = Now();
+  for (int frame = 0; !world_->quitRequested(); ++frame) {
+    if (!shoot && options_.frames >= 0 && frame >= options_.frames) break;
+    const std::uint64_t start = Now();
+    if (window_) window_->PumpEvents(*world_);
+    world_->Step(realTime ? static_cast<float>(static_cast<double>(start - previous) * 1e-9) : HeadlessFrameDelta());
+    previous = start;
+    render_->Render();
+    if (shoot && frame + 1 >= shotFrame) {
+      screenshotFailed_ = !render_->Screenshot(options_.screenshot);
+      if (!screenshotFailed_) Log::Info("Wrote the screenshot " + options_.screenshot + ".");
+      break;
+    }
+    if (window_) window_->Swap();
+    if (realTime) CapFrameRate(start);
+  }
+}
+
+}  // namespace engine

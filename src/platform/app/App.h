@@ -1,0 +1,73 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/render/Screen.h"
+
+namespace engine {
+
+class World;
+class Window;
+class RenderBackend;
+class RenderSystem;
+
+struct AppOptions {
+  bool headless = false;  // no window and no audio device; fixed frame steps
+  std::string dataDir;    // overrides the data folder when set
+  std::optional<std::uint32_t> seed;
+  int frames = -1;           // stop after this many frames; negative runs until quit
+  float speed = 1.0f;        // the time scale the game starts with
+  std::string screenshot;    // write this PNG after the screenshot frames, then stop
+  std::optional<int> level;  // stored as "LevelIndex" before the scene loads
+  bool autoplay = false;
+  std::string scene = "Game";
+  bool loadSceneFiles = true;  // register every scenes/*.scene.json of the asset folder
+  int width = Screen::kDefaultWidth;
+  int height = Screen::kDefaultHeight;
+};
+
+// The game's loop: it owns the world, the window (unless headless) and the renderer, loads the
+// first scene and steps frames until the world quits, the frame count is reached or the
+// screenshot is written. Headless runs step a fixed 1 / target frame rate (1/60 s when none is
+// set) and draw with the null backend, or, for a screenshot, with OpenGL offscreen. Scenes
+// registered on world() before Run are known alongside the scene files.
+class App {
+ public:
+  using Autoplay = std::function<void(World&)>;
+  static constexpr int kDefaultScreenshotFrames = 30;
+  static constexpr const char* kLogFileName = "bastion-stack.log";
+  static constexpr const char* kLevelKey = "LevelIndex";
+
+  explicit App(AppOptions options);
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  World& world() { return *world_; }
+  // The process's exit code: 0 after a normal end, 1 when the run could not start.
+  int Run();
+
+  // The bot that plays with --autoplay; it is started once the first scene has loaded.
+  static void SetAutoplay(Autoplay starter);
+
+ private:
+  bool PrepareStorage();
+  bool OpenRenderer();
+  bool LoadFirstScene();
+  void StartAutoplay();
+  void Loop();
+  float HeadlessFrameDelta() const;
+  void CapFrameRate(std::uint64_t frameStartTicks) const;
+
+  AppOptions options_;
+  std::unique_ptr<World> world_;
+  std::unique_ptr<Window> window_;
+  std::unique_ptr<RenderBackend> backend_;
+  std::unique_ptr<RenderSystem> render_;
+  bool screenshotFailed_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/input/KeyCode.h"
+
+namespace engine {
+
+// The keys behind each named button and the tuning of the keyboard and gamepad, as kept in the
+// settings file (input.json in the data folder):
+//   {"buttons": {"Left": ["A", "LeftArrow"], ...}, "keyRampSeconds": 0.1, "gamepadDeadZone": 0.2}
+// The four movement buttons drive the "Horizontal" and "Vertical" axes; any other name is a
+// button the game may ask for. Missing entries keep their defaults; unknown top-level entries are
+// ignored.
+class InputBindings {
+ public:
+  static constexpr std::string_view kFileName = "input.json";
+  static constexpr std::string_view kLeft = "Left";
+  static constexpr std::string_view kRight = "Right";
+  static constexpr std::string_view kUp = "Up";
+  static constexpr std::string_view kDown = "Down";
+
+  using Buttons = std::map<std::string, std::vector<KeyCode>, std::less<>>;
+
+  // WASD and the arrow keys; a ramp of 0.1 s; a dead zone of 0.2.
+  static InputBindings Defaults();
+
+  const Buttons& buttons() const { return buttons_; }
+  // Empty for a button nothing is bound to.
+  const std::vector<KeyCode>& KeysFor(std::string_view button) const;
+  void Bind(std::string_view button, std::vector<KeyCode> keys);
+
+  // Seconds a key-driven axis takes from rest to full deflection, and back.
+  float keyRampSeconds() const { return keyRampSeconds_; }
+  void SetKeyRampSeconds(float seconds) { keyRampSeconds_ = seconds; }
+  // Stick deflections up to this share of full count as rest.
+  float gamepadDeadZone() const { return gamepadDeadZone_; }
+  void SetGamepadDeadZone(float share) { gamepadDeadZone_ = share; }
+
+  std::string ToText() const;
+  // Nothing, with the reason in `error`, for text that is not a valid bindings file.
+  static std::optional<InputBindings> FromText(std::string_view text, std::string* error);
+
+  // The file at `path`: the defaults are written there when it is missing; a file that cannot be
+  // read is moved aside with a warning and replaced by the defaults.
+  static InputBindings Load(const std::string& path);
+  bool Save(const std::string& path) const;
+
+ private:
+  Buttons buttons_;
+  float keyRampSeconds_ = 0.1f;
+  float gamepadDeadZone_ = 0.2f;
+};
+
+}  // namespace engine

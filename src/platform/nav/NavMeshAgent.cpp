@@ -1,0 +1,66 @@
+#include "platform/nav/NavMeshAgent.h"
+
+#include <algorithm>
+
+#include "platform/app/World.h"
+#include "platform/nav/NavCrowd.h"
+#include "platform/nav/NavigationWorld.h"
+
+namespace engine {
+
+NavCrowd* NavMeshAgent::crowd() const {
+  World* world = World::TryCurrent();
+  return world ? &world->navigation().crowd() : nullptr;
+}
+
+void NavMeshAgent::SetSpeed(float metresPerSecond) {
+  speed_ = std::max(metresPerSecond, 0.0f);
+  if (crowdIndex_ >= 0) crowd()->ApplyParameters(*this);
+}
+
+void NavMeshAgent::SetAcceleration(float metresPerSecondSquared) {
+  acceleration_ = std::max(metresPerSecondSquared, 0.0f);
+  if (crowdIndex_ >= 0) crowd()->ApplyParameters(*this);
+}
+
+void NavMeshAgent::SetAngularSpeed(float degreesPerSecond) { angularSpeed_ = std::max(degreesPerSecond, 0.0f); }
+
+void NavMeshAgent::SetRadius(float metres) {
+  radius_ = std::max(metres, 0.0f);
+  if (crowdIndex_ >= 0) crowd()->ApplyParameters(*this);
+}
+
+void NavMeshAgent::SetHeight(float metres) {
+  height_ = std::max(metres, 0.01f);
+  if (crowdIndex_ >= 0) crowd()->ApplyParameters(*this);
+}
+
+void NavMeshAgent::SetStoppingDistance(float metres) { stoppingDistance_ = std::max(metres, 0.0f); }
+
+bool NavMeshAgent::SetDestination(const Vec3& target) {
+  return crowdIndex_ >= 0 && crowd()->RequestMove(*this, target);
+}
+
+void NavMeshAgent::ResetPath() {
+  if (crowdIndex_ >= 0) crowd()->ResetMove(*this);
+}
+
+bool NavMeshAgent::Warp(const Vec3& position) { return crowdIndex_ >= 0 && crowd()->Warp(*this, position); }
+
+void NavMeshAgent::ClearPathState() {
+  hasDestination_ = false;
+  pathPending_ = false;
+  hasPath_ = false;
+  pathStatus_ = NavPathStatus::Complete;
+  remainingDistance_ = 0.0f;
+}
+
+void NavMeshAgent::OnEnable() {
+  if (NavCrowd* c = crowd()) c->Add(*this);
+}
+
+void NavMeshAgent::OnDisable() {
+  if (crowdIndex_ >= 0) crowd()->Remove(*this);
+}
+
+}  // namespace engine

@@ -1,0 +1,67 @@
+#include "platform/nav/NavigationWorld.h"
+
+#include <algorithm>
+
+#include "platform/nav/NavCrowd.h"
+#include "platform/nav/NavGeometry.h"
+#include "platform/nav/NavMemory.h"
+#include "platform/nav/NavSource.h"
+#include "platform/nav/NavSurface.h"
+
+namespace engine {
+
+namespace {
+std::unique_ptr<NavSurface> MakeSurface(const NavSettings& settings) {
+  NavMemory::Install();
+  return std::make_unique<NavSurface>(settings);
+}
+}  // namespace
+
+NavigationWorld::NavigationWorld()
+    : surface_(MakeSurface(settings_)),
+      crowd_(std::make_unique<NavCrowd>(*surface_, std::max(settings_.initialAgentCapacity, 1))) {}
+
+NavigationWorld::~NavigationWorld() = default;
+
+void NavigationWorld::SetSettings(const NavSettings& settings) {
+  const bool wasBuilt = surface_->built();
+  settings_ = settings;
+  auto surface = MakeSurface(settings_);
+  crowd_->Rebind(*surface, std::max(crowd_->agentCount() * 2, std::max(settings_.initialAgentCapacity, 1)));
+  surface_ = std::move(surface);
+  if (wasBuilt) Build();
+}
+
+NavGeometry NavigationWorld::Collect() const {
+  NavGeometry geometry;
+  for (const NavSource* source : sources_)
+    if (source->isActiveAndEnabled()) source->AppendTo(geometry);
+  geometry.Finish();
+  return geometry;
+}
+
+void NavigationWorld::Build() {
+  lastBuiltTiles_ = surface_->BuildAll(Collect());
+  crowd_->Replan();
+}
+
+void NavigationWorld::Rebuild() {
+  lastBuiltTiles_ = surface_->BuildChanged(Collect());
+  if (lastBuiltTiles_ > 0) crowd_->Replan();
+}
+
+bool NavigationWorld::built() const { return surface_->built(); }
+
+int NavigationWorld::tileCount() const { return surface_->tileCount(); }
+
+std::optional<Vec3> NavigationWorld::SamplePosition(const Vec3& point, float maxDistance) const {
+  return surface_->SamplePosition(point, maxDistance);
+}
+
+void NavigationWorld::Update(float deltaTime) { crowd_->Update(deltaTime); }
+
+void NavigationWorld::AddSource(NavSource& source) { sources_.push_back(&source); }
+
+void NavigationWorld::RemoveSource(NavSource& source) { std::erase(sources_, &source); }
+
+}  // namespace engine

@@ -1,0 +1,864 @@
+#include "platform/physics/BulletScene.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/core/Time.h"
+#include "platform/physics/BulletMath.h"
+#include "platform/physics/CharacterJoint.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/ContactTracker.h"
+#include "platform/physics/Layers.h"
+#include "platform/physics/PhysicsAllocator.h"
+#include "platform/physics/QueryRunner.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/ShapeBuilder.h"
+#include "platform/scene/SceneObject.h"
+
+namespace engine::detail {
+
+namespace {
+
+const ObjectInfo* InfoOf(const btBroadphaseProxy* proxy) {
+  return static_cast<const ObjectInfo*>(static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
+}
+
+// The pairs the simulation looks at: not two parts of one body, not two static colliders (a
+// static trigger included), not two solids of which neither moves on its own, and only layers
+// the matrix lets collide.
+bool ShouldPair(const ObjectInfo& a, const ObjectInfo& b) {
+  if (a.body && a.body == b.body) return false;
+  if (!a.body && !b.body) return false;
+  if (!a.trigger && !b.trigger && !a.dynamic && !b.dynamic) return false;
+  return (a.collides & b.layers) != 0 && (b.collides & a.layers) != 0;
+}
+
+struct PairFilter final : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* first, btBroadphaseProxy* second) const override {
+    const ObjectInfo* a = InfoOf(first);
+    const ObjectInfo* b = InfoOf(second);
+    return a && b && ShouldPair(*a, *b);
+  }
+};
+
+bool SameMatrix(const Mat4& a, const Mat4& b) { return std::memcmp(&a, &b, sizeof(Mat4)) == 0; }
+
+int LayerOf(const Collider& collider) { return collider.sceneObject().layer() & (Layers::kCount - 1); }
+
+// Inline forms of the conversions for the loops that run over every body each step.
+inline Pose PoseOf(const btTransform& t) {
+  const btVector3& p = t.getOrigin();
+  const btQuaternion q = t.getRotation();
+  return Pose{Vec3(p.x(), p.y(), p.z()), Quat(q.w(), q.x(), q.y(), q.z())};
+}
+
+inline btTransform TransformOf(const Pose& pose) {
+  const Quat& q = pose.rotation;
+  return btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(pose.position.x, pose.position.y, pose.position.z));
+}
+
+// Bullet scales velocities by (1 - damping) ^ dt; the drag of a body asks for 1 / (1 + drag × dt)
+// per step.
+float DampingFor(float drag) {
+  if (!(drag > 0.0f)) return 0.0f;
+  const float dt = Time::kPhysicsStep;
+  return std::clamp(1.0f - std::pow(1.0f + drag * dt, -1.0f / dt), 0.0f, 1.0f);
+}
+
+btVector3 FreeAxes(RigidbodyConstraints constraints, RigidbodyConstraints x, RigidbodyConstraints y,
+                   RigidbodyConstraints z) {
+  return btVector3(HasAny(constraints, x) ? 0.0f : 1.0f, HasAny(constraints, y) ? 0.0f : 1.0f,
+                   HasAny(constraints, z) ? 0.0f : 1.0f);
+}
+
+// A rotation whose X axis is `twist` and whose Z axis is `swing` made square to it.
+Quat JointFrame(const Vec3& twist, const Vec3& swing) {
+  Vec3 x = Normalized(twist);
+  if (x == Vec3(0.0f)) x = axis::right;
+  Vec3 z = Normalized(swing - x * glm::dot(swing, x));
+  if (z == Vec3(0.0f)) z = Normalized(glm::cross(x, std::fabs(x.y) < 0.9f ? axis::up : axis::right));
+  const Vec3 y = glm::cross(z, x);
+  return NormalizedQuat(glm::quat_cast(glm::mat3(x, y, z)));
+}
+
+Vec3 Unscaled(const Vec3& v, const Vec3& scale) {
+  Vec3 local(0.0f);
+  for (int i = 0; i < 3; ++i) local[i] = scale[i] != 0.0f ? v[i] / scale[i] : 0.0f;
+  return local;
+}
+
+bool OnNode(const ColliderRecord& record, const BodyRecord& body) {
+  return &record.collider->sceneObject() == &body.rigidbody->sceneObject();
+}
+
+template <class T>
+void EraseOnce(std::vector<T*>& list, T* item) {
+  const auto found = std::find(list.begin(), list.end(), item);
+  if (found != list.end()) list.erase(found);
+}
+
+}  // namespace
+
+template <class T>
+T& BulletScene::Owned<T>::Add() {
+  records.push_back(std::make_unique<T>());
+  records.back()->slot = records.size() - 1;
+  return *records.back();
+}
+
+template <class T>
+std::unique_ptr<T> BulletScene::Owned<T>::Take(T& record) {
+  const std::size_t slot = record.slot;
+  std::unique_ptr<T> taken = std::move(records[slot]);
+  if (slot + 1 != records.size()) {
+    records[slot] = std::move(records.back());
+    records[slot]->slot = slot;
+  }
+  records.pop_back();
+  return taken;
+}
+
+BulletScene::BulletScene(const PhysicsSettings& settings) : settings_(settings) {
+  PhysicsAllocator::Install();
+  configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
+  dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
+  broadphase_ = std::make_unique<btDbvtBroadphase>();
+  solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                     configuration_.get());
+  filter_ = std::make_unique<PairFilter>();
+  world_->getPairCache()->setOverlapFilterCallback(filter_.get());
+  // Static colliders change their boxes only when the sync moves them.
+  world_->setForceUpdateAllAabbs(false);
+  contacts_ = std::make_unique<ContactTracker>();
+  queries_ = std::make_unique<QueryRunner>(*world_);
+  ApplySettings(settings);
+}
+
+// Bullet's world touches every object it still holds when it goes, so everything leaves it first;
+// the components that outlive the simulation forget their records.
+BulletScene::~BulletScene() {
+  for (auto& joint : joints_.records) {
+    UnlinkJoint(*joint);
+    if (joint->joint) joint->joint->record_ = nullptr;
+  }
+  for (auto& body : bodyRecords_.records) {
+    RemoveBodyFromWorld(*body);
+    if (body->rigidbody) body->rigidbody->record_ = nullptr;
+  }
+  for (auto& collider : colliders_.records) {
+    RemoveObject(*collider);
+    if (collider->collider) collider->collider->record_ = nullptr;
+  }
+  world_.reset();
+}
+
+std::size_t BulletScene::colliderCount() const {
+  return static_cast<std::size_t>(
+      std::count_if(colliders_.records.begin(), colliders_.records.end(), [](const auto& r) { return r->enabled; }));
+}
+
+std::size_t BulletScene::bodyCount() const {
+  return static_cast<std::size_t>(std::count_if(bodyRecords_.records.begin(), bodyRecords_.records.end(),
+                                                [](const auto& r) { return r->enabled; }));
+}
+
+void BulletScene::ApplySettings(const PhysicsSettings& settings) {
+  if (settings.collides != settings_.collides) filtersDirty_ = true;
+  settings_ = settings;
+  world_->setGravity(ToBullet(settings_.gravity));
+  world_->getSolverInfo().m_numIterations = std::max(1, settings_.solverIterations);
+  for (auto& body : bodyRecords_.records)
+    if (body->rb) ApplyBodySettings(*body);
+}
+
+// ---- Registration ----------------------------------------------------------------------------
+
+void BulletScene::Enable(Collider& collider) {
+  ColliderRecord* record = collider.record_;
+  if (!record) {
+    record = &colliders_.Add();
+    record->scene = this;
+    record->collider = &collider;
+    record->order = collider.creationOrder();
+    collider.record_ = record;
+  }
+  if (record->enabled) return;
+  record->enabled = true;
+  ++enabledCount_;
+  MarkDirty(*record);
+}
+
+void BulletScene::Disable(ColliderRecord& record) {
+  if (!record.enabled) return;
+  record.enabled = false;
+  --enabledCount_;
+  RemoveObject(record);
+  DetachFromBody(record);
+  SetTracked(record, false);
+  contacts_->Remove(record, true);
+}
+
+void BulletScene::Forget(ColliderRecord& record) {
+  if (record.enabled) {
+    // The component is half destroyed: it leaves without telling anyone.
+    record.enabled = false;
+    --enabledCount_;
+    RemoveObject(record);
+    DetachFromBody(record);
+    contacts_->Remove(record, false);
+  }
+  EraseOnce(dirtyColliders_, &record);
+  EraseOnce(tracked_, &record);
+  record.collider = nullptr;
+  Bury(colliders_.Take(record));
+}
+
+void BulletScene::ShapeChanged(ColliderRecord& record) {
+  record.shapeDirty = true;
+  if (record.enabled) MarkDirty(record);
+}
+
+void BulletScene::MarkDirty(ColliderRecord& record) {
+  if (record.dirty) return;
+  record.dirty = true;
+  dirtyColliders_.push_back(&record);
+}
+
+void BulletScene::Enable(Rigidbody& body) {
+  BodyRecord* record = body.record_;
+  if (!record) {
+    record = &bodyRecords_.Add();
+    record->scene = this;
+    record->rigidbody = &body;
+    body.record_ = record;
+  }
+  if (record->enabled) return;
+  record->enabled = true;
+  ++enabledCount_;
+  MarkDirty(*record);
+  MarkSubtreeColliders(body.node());
+}
+
+void BulletScene::Disable(BodyRecord& record) {
+  if (!record.enabled) return;
+  record.enabled = false;
+  --enabledCount_;
+  RemoveBodyFromWorld(record);
+  // Its colliders find another body or become static at the next flush.
+  for (std::vector<ColliderRecord*>* parts : {&record.solids, &record.triggers})
+    for (ColliderRecord* part : std::vector<ColliderRecord*>(*parts)) {
+      DetachFromBody(*part);
+      MarkDirty(*part);
+    }
+  for (JointRecord* joint : std::vector<JointRecord*>(record.joints)) {
+    UnlinkJoint(*joint);
+    MarkDirty(*joint);
+  }
+}
+
+void BulletScene::Forget(BodyRecord& record) {
+  Disable(record);
+  EraseOnce(dirtyBodies_, &record);
+  EraseOnce(bodies_, &record);
+  EraseOnce(moving_, &record);
+  record.rigidbody = nullptr;
+  Bury(bodyRecords_.Take(record));
+}
+
+void BulletScene::MarkDirty(BodyRecord& record) {
+  if (record.dirty || !record.enabled) return;
+  record.dirty = true;
+  dirtyBodies_.push_back(&record);
+}
+
+void BulletScene::QueueMove(BodyRecord& record) {
+  if (std::find(moving_.begin(), moving_.end(), &record) == moving_.end()) moving_.push_back(&record);
+}
+
+void BulletScene::Enable(CharacterJoint& joint) {
+  JointRecord* record = joint.record_;
+  if (!record) {
+    record = &joints_.Add();
+    record->scene = this;
+    record->joint = &joint;
+    joint.record_ = record;
+  }
+  if (record->enabled) return;
+  record->enabled = true;
+  MarkDirty(*record);
+}
+
+void BulletScene::Disable(JointRecord& record) {
+  record.enabled = false;
+  UnlinkJoint(record);
+  EraseOnce(waitingJoints_, &record);
+  record.waiting = false;
+}
+
+void BulletScene::Forget(JointRecord& record) {
+  Disable(record);
+  EraseOnce(dirtyJoints_, &record);
+  record.joint = nullptr;
+  Bury(joints_.Take(record));
+}
+
+void BulletScene::MarkDirty(JointRecord& record) {
+  if (record.dirty) return;
+  record.dirty = true;
+  dirtyJoints_.push_back(&record);
+}
+
+void BulletScene::MarkSubtreeColliders(const Node& node) {
+  for (const auto& component : node.sceneObject().components())
+    if (auto* collider = dynamic_cast<Collider*>(component.get());
+        collider && collider->record_ && collider->record_->enabled)
+      MarkDirty(*collider->record_);
+  for (const Node* child : node.children()) MarkSubtreeColliders(*child);
+}
+
+BodyRecord* BulletScene::FindBody(const Collider& collider) const {
+  for (const Node* n = &collider.node(); n; n = n->parent())
+    for (const auto& component : n->sceneObject().components())
+      if (auto* body = dynamic_cast<Rigidbody*>(component.get()); body && body->record_ && body->record_->enabled)
+        return body->record_;
+  return nullptr;
+}
+
+// ---- Structure -------------------------------------------------------------------------------
+
+void BulletScene::Flush() {
+  if (filtersDirty_) RefreshFilters();
+  while (!dirtyColliders_.empty() || !dirtyBodies_.empty()) {
+    std::swap(flushColliders_, dirtyColliders_);
+    for (ColliderRecord* record : flushColliders_) {
+      record->dirty = false;
+      ResolveCollider(*record);
+    }
+    flushColliders_.clear();
+    std::swap(flushBodies_, dirtyBodies_);
+    for (BodyRecord* record : flushBodies_) {
+      record->dirty = false;
+      RebuildBody(*record);
+    }
+    flushBodies_.clear();
+  }
+  if (bodiesArrived_) {
+    bodiesArrived_ = false;
+    for (JointRecord* joint : waitingJoints_) {
+      joint->waiting = false;
+      MarkDirty(*joint);
+    }
+    waitingJoints_.clear();
+  }
+  while (!dirtyJoints_.empty()) {
+    JointRecord* joint = dirtyJoints_.back();
+    dirtyJoints_.pop_back();
+    joint->dirty = false;
+    RebuildJoint(*joint);
+  }
+}
+
+// Takes the collider out of whatever it was part of, then puts it where it belongs now: into the
+// nearest body as a solid part, or into the world as an object of its own (static colliders and
+// triggers). Mesh colliders never join a body.
+void BulletScene::ResolveCollider(ColliderRecord& record) {
+  if (!record.enabled || !record.collider) return;
+  Collider& collider = *record.collider;
+  const Node& node = collider.node();
+  RemoveObject(record);
+  DetachFromBody(record);
+  const Vec3 scale = node.lossyScale();
+  if (record.shapeDirty || !record.shape.shape || scale != record.shape.scale) {
+    record.shape = BuildShape(collider, scale);
+    record.shapeDirty = false;
+  }
+  record.layer = LayerOf(collider);
+  record.synced = node.localToWorld();
+  BodyRecord* body = collider.shapeType() == ColliderShape::Mesh ? nullptr : FindBody(collider);
+  record.body = body;
+  if (body && !collider.isTrigger()) {
+    const auto place = std::find_if(body->solids.begin(), body->solids.end(),
+                                    [&](const ColliderRecord* other) { return other->order > record.order; });
+    body->solids.insert(place, &record);
+    MarkDirty(*body);
+    SetTracked(record, !OnNode(record, *body));
+    return;
+  }
+  if (body) body->triggers.push_back(&record);
+  PlaceObject(record);
+  SetTracked(record, true);
+}
+
+void BulletScene::PlaceObject(ColliderRecord& record) {
+  const Collider& collider = *record.collider;
+  if (!record.object) record.object = std::make_unique<btCollisionObject>();
+  btCollisionObject& object = *record.object;
+  object.setCollisionShape(record.shape.shape.get());
+  int flags = record.body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+  if (collider.isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  object.setCollisionFlags(flags);
+  object.setWorldTransform(ToBullet(ShapePose(collider.node(), collider.center())));
+  // A static object rests so that sleeping bodies on it cost nothing; a body's trigger stays
+  // awake to keep reporting while the body sleeps.
+  object.forceActivationState(record.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+  RefreshInfo(record);
+  object.setUserPointer(&record.info);
+  world_->addCollisionObject(&object, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  record.inWorld = true;
+  if (!record.body) WakeAround(record);
+}
+
+void BulletScene::RemoveObject(ColliderRecord& record) {
+  if (!record.inWorld) return;
+  if (!record.body) WakeAround(record);
+  world_->removeCollisionObject(record.object.get());
+  record.inWorld = false;
+}
+
+// A solid part leaves its body's shape, so the body leaves the world until it is rebuilt: Bullet
+// must never see a shape of a part that is gone.
+void BulletScene::DetachFromBody(ColliderRecord& record) {
+  BodyRecord* body = record.body;
+  if (!body) return;
+  record.body = nullptr;
+  if (std::find(body->solids.begin(), body->solids.end(), &record) != body->solids.end()) {
+    EraseOnce(body->solids, &record);
+    RemoveBodyFromWorld(*body);
+    MarkDirty(*body);
+  } else {
+    EraseOnce(body->triggers, &record);
+  }
+}
+
+void BulletScene::SetTracked(ColliderRecord& record, bool tracked) {
+  record.tracked = tracked;
+  if (tracked && !record.listed) {
+    record.listed = true;
+    tracked_.push_back(&record);
+  } else if (!tracked && record.listed) {
+    listsDirty_ = true;
+  }
+}
+
+void BulletScene::RebuildBody(BodyRecord& record) {
+  RemoveBodyFromWorld(record);
+  if (!record.enabled || !record.rigidbody) return;
+  const Rigidbody& body = *record.rigidbody;
+  const Node& node = body.node();
+  const float mass = std::max(body.mass(), 1e-7f);
+  record.scale = node.lossyScale();
+  btCollisionShape* shape = nullptr;
+  btVector3 inertia(0.0f, 0.0f, 0.0f);
+  record.com = Pose{};
+  record.compound = BuiltShape();
+  if (record.solids.empty()) {
+    if (!record.empty) record.empty = std::make_unique<btEmptyShape>();
+    shape = record.empty.get();
+    inertia = btVector3(0.1f, 0.1f, 0.1f) * mass;  // a ball of half a metre
+  } else if (record.solids.size() == 1 && OnNode(*record.solids.front(), record)) {
+    const ColliderRecord& only = *record.solids.front();
+    shape = only.shape.shape.get();
+    record.com.position = record.scale * only.collider->center();
+    shape->calculateLocalInertia(mass, inertia);
+  } else {
+    auto compound = std::make_unique<btCompoundShape>(false, static_cast<int>(record.solids.size()));
+    const Pose toBody = Invert(NodePose(node));
+    std::vector<btScalar> masses;
+    float volume = 0.0f;
+    for (const ColliderRecord* part : record.solids) {
+      const Collider& collider = *part->collider;
+      compound->addChildShape(ToBullet(Compose(toBody, ShapePose(collider.node(), collider.center()))),
+                              part->shape.shape.get());
+      masses.push_back(ShapeVolume(collider, part->shape.scale));
+      volume += masses.back();
+    }
+    for (btScalar& part : masses)
+      part = volume > 0.0f ? mass * part / volume : mass / static_cast<float>(masses.size());
+    btTransform principal;
+    compound->calculatePrincipalAxisTransform(masses.data(), principal, inertia);
+    const btTransform toPrincipal = principal.inverse();
+    for (int i = 0; i < compound->getNumChildShapes(); ++i)
+      compound->updateChildTransform(i, toPrincipal * compound->getChildTransform(i), false);
+    compound->recalculateLocalAabb();
+    record.com = FromBullet(principal);
+    shape = compound.get();
+    record.compound.shape = std::move(compound);
+  }
+  record.comInverse = Invert(record.com);
+  record.comAtNode = record.com.position == Vec3(0.0f) && record.com.rotation == IdentityQuat();
+
+  const bool kinematic = body.isKinematic();
+  if (!record.rb) {
+    record.rb = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(mass, nullptr, shape, inertia));
+    record.rb->setUserPointer(&record.info);
+    record.kinematic = false;
+  }
+  btRigidBody& rb = *record.rb;
+  rb.setCollisionShape(shape);
+  int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+  if (kinematic) {
+    rb.setMassProps(0.0f, btVector3(0.0f, 0.0f, 0.0f));
+    flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  } else {
+    rb.setMassProps(mass, inertia);
+  }
+  rb.setCollisionFlags(flags);  // after setMassProps, which marks a massless body static
+  rb.updateInertiaTensor();
+  if (kinematic != record.kinematic) {
+    rb.setLinearVelocity(btVector3(0.0f, 0.0f, 0.0f));
+    rb.setAngularVelocity(btVector3(0.0f, 0.0f, 0.0f));
+    rb.clearForces();
+    record.kinematic = kinematic;
+  }
+  ApplyBodySettings(record);
+  RefreshInfo(record);
+  for (ColliderRecord* trigger : record.triggers) RefreshInfo(*trigger);
+  const btTransform pose = ToBullet(Compose(NodePose(node), record.com));
+  rb.setWorldTransform(pose);
+  rb.setInterpolationWorldTransform(pose);
+  record.synced = node.localToWorld();
+  record.parent = node.parent();
+  AddBodyToWorld(record);
+  for (JointRecord* joint : record.joints) MarkDirty(*joint);
+}
+
+void BulletScene::ApplyBodySettings(BodyRecord& record) {
+  const Rigidbody& body = *record.rigidbody;
+  btRigidBody& rb = *record.rb;
+  rb.setDamping(DampingFor(body.drag()), DampingFor(body.angularDrag()));
+  const RigidbodyConstraints frozen = body.constraints();
+  const btVector3 linear = FreeAxes(frozen, RigidbodyConstraints::FreezePositionX,
+                                    RigidbodyConstraints::FreezePositionY, RigidbodyConstraints::FreezePositionZ);
+  const btVector3 angular = FreeAxes(frozen, RigidbodyConstraints::FreezeRotationX,
+                                     RigidbodyConstraints::FreezeRotationY, RigidbodyConstraints::FreezeRotationZ);
+  rb.setLinearFactor(linear);
+  rb.setAngularFactor(angular);
+  rb.setLinearVelocity(rb.getLinearVelocity() * linear);
+  rb.setAngularVelocity(rb.getAngularVelocity() * angular);
+  if (body.useGravity() && !body.isKinematic()) {
+    rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+    rb.setGravity(ToBullet(settings_.gravity));
+  } else {
+    rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    rb.setGravity(btVector3(0.0f, 0.0f, 0.0f));
+  }
+  rb.setSleepingThresholds(body.sleepLinear_, body.sleepAngular_);
+}
+
+void BulletScene::AddBodyToWorld(BodyRecord& record) {
+  world_->addRigidBody(record.rb.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  record.rb->activate(true);
+  record.inWorld = true;
+  record.awake = true;
+  if (!record.listed) {
+    record.listed = true;
+    bodies_.push_back(&record);
+  }
+  reorder_ = true;
+  bodiesArrived_ = true;
+}
+
+void BulletScene::RemoveBodyFromWorld(BodyRecord& record) {
+  if (!record.inWorld) return;
+  for (JointRecord* joint : std::vector<JointRecord*>(record.joints)) {
+    UnlinkJoint(*joint);
+    MarkDirty(*joint);
+  }
+  world_->removeRigidBody(record.rb.get());
+  record.inWorld = false;
+  listsDirty_ = true;
+}
+
+void BulletScene::RefreshInfo(ColliderRecord& record) const {
+  record.info.collider = &record;
+  record.info.body = record.body;
+  record.info.layers = Layers::Bit(record.layer);
+  record.info.collides = settings_.collides[static_cast<std::size_t>(record.layer)];
+  record.info.trigger = record.collider && record.collider->isTrigger();
+  record.info.dynamic = record.body && !record.body->rigidbody->isKinematic();
+}
+
+// A body collides with the layers of all its solid parts (its object's layer when it has none).
+void BulletScene::RefreshInfo(BodyRecord& record) const {
+  const bool single = record.solids.size() == 1 && !record.compound.shape;
+  record.info.collider = single ? record.solids.front() : nullptr;
+  record.info.body = &record;
+  record.info.layers = 0;
+  record.info.collides = 0;
+  if (record.solids.empty()) {
+    const int layer = record.rigidbody->sceneObject().layer() & (Layers::kCount - 1);
+    record.info.layers = Layers::Bit(layer);
+    record.info.collides = settings_.collides[static_cast<std::size_t>(layer)];
+  }
+  for (const ColliderRecord* part : record.solids) {
+    record.info.layers |= Layers::Bit(part->layer);
+    record.info.collides |= settings_.collides[static_cast<std::size_t>(part->layer)];
+  }
+  record.info.trigger = false;
+  record.info.dynamic = !record.rigidbody->isKinematic();
+}
+
+// The matrix changed: every object is filtered anew (Bullet keeps the pairs it already has).
+void BulletScene::RefreshFilters() {
+  filtersDirty_ = false;
+  for (auto& record : colliders_.records)
+    if (record->inWorld) {
+      RefreshInfo(*record);
+      world_->refreshBroadphaseProxy(record->object.get());
+    }
+  for (auto& record : bodyRecords_.records)
+    if (record->inWorld) {
+      RefreshInfo(*record);
+      world_->refreshBroadphaseProxy(record->rb.get());
+    }
+}
+
+// The joint's frames are fixed when it first links: the anchor and axes in the own node's frame,
+// and the same place in the connected node's frame (or the world's).
+void BulletScene::RebuildJoint(JointRecord& record) {
+  UnlinkJoint(record);
+  if (!record.enabled || !record.joint) return;
+  CharacterJoint& joint = *record.joint;
+  Rigidbody* own = joint.sceneObject().GetComponent<Rigidbody>();
+  Rigidbody* connected = joint.connectedBody();
+  BodyRecord* a = own ? own->record_ : nullptr;
+  BodyRecord* b = connected ? connected->record_ : nullptr;
+  if (!a || !a->inWorld || (joint.toBody_ && (!b || !b->inWorld))) {
+    if (!record.waiting) {
+      record.waiting = true;
+      waitingJoints_.push_back(&record);
+    }
+    return;
+  }
+  const Node& ownNode = own->node();
+  const Pose ownPose = NodePose(ownNode);
+  const Pose anchor{ownNode.lossyScale() * joint.anchor(), JointFrame(joint.axis(), joint.swingAxis())};
+  const Pose otherPose = connected ? NodePose(connected->node()) : Pose{};
+  const Vec3 otherScale = connected ? connected->node().lossyScale() : Vec3(1.0f);
+  if (!joint.connectedRecorded_) {
+    const Pose inOther = Compose(Invert(otherPose), Compose(ownPose, anchor));
+    joint.connectedAnchor_ = Unscaled(inOther.position, otherScale);
+    joint.connectedRotation_ = inOther.rotation;
+    joint.connectedRecorded_ = true;
+  }
+  const Pose otherAnchor{otherScale * joint.connectedAnchor_, joint.connectedRotation_};
+  const btTransform frameA = ToBullet(Compose(a->comInverse, anchor));
+  const btTransform frameB = ToBullet(b ? Compose(b->comInverse, otherAnchor) : otherAnchor);
+  btRigidBody& other = b ? *b->rb : btTypedConstraint::getFixedBody();
+  auto cone = std::make_unique<btConeTwistConstraint>(*a->rb, other, frameA, frameB);
+  constexpr float toRadians = 3.14159265358979f / 180.0f;
+  cone->setLimit(joint.swing1Limit() * toRadians, joint.swing2Limit() * toRadians, joint.twistLimit() * toRadians);
+  world_->addConstraint(cone.get(), true);
+  record.constraint = std::move(cone);
+  record.a = a;
+  record.b = b;
+  a->joints.push_back(&record);
+  if (b) b->joints.push_back(&record);
+}
+
+void BulletScene::UnlinkJoint(JointRecord& record) {
+  if (record.constraint) {
+    world_->removeConstraint(record.constraint.get());
+    record.constraint.reset();
+  }
+  if (record.a) EraseOnce(record.a->joints, &record);
+  if (record.b) EraseOnce(record.b->joints, &record);
+  record.a = nullptr;
+  record.b = nullptr;
+}
+
+// ---- Poses -----------------------------------------------------------------------------------
+
+void BulletScene::Prepare() {
+  SyncPoses();
+  Flush();
+}
+
+void BulletScene::SyncPoses() {
+  if (listsDirty_) {
+    listsDirty_ = false;
+    std::erase_if(bodies_, [](BodyRecord* record) {
+      if (record->inWorld) return false;
+      record->listed = false;
+      return true;
+    });
+    std::erase_if(tracked_, [](ColliderRecord* record) {
+      if (record->tracked) return false;
+      record->listed = false;
+      return true;
+    });
+  }
+  for (BodyRecord* record : bodies_) SyncBody(*record);
+  if (reorder_) OrderBodies();
+  for (ColliderRecord* record : tracked_) SyncTracked(*record);
+}
+
+void BulletScene::SyncBody(BodyRecord& record) {
+  if (!record.inWorld) return;
+  const Node& node = record.rigidbody->node();
+  if (node.parent() != record.parent) {
+    record.parent = node.parent();
+    reorder_ = true;
+  }
+  CheckLayers(record);
+  const Mat4& matrix = node.localToWorld();
+  if (SameMatrix(matrix, record.synced)) return;
+  record.synced = matrix;
+  if (node.lossyScale() != record.scale) {
+    for (ColliderRecord* part : record.solids) ShapeChanged(*part);
+    MarkDirty(record);
+    return;
+  }
+  btRigidBody& rb = *record.rb;
+  const Pose nodePose = NodePose(node);
+  const btTransform pose = TransformOf(record.comAtNode ? nodePose : Compose(nodePose, record.com));
+  rb.setWorldTransform(pose);
+  rb.setInterpolationWorldTransform(pose);
+  rb.activate();
+  world_->updateSingleAabb(&rb);
+}
+
+void BulletScene::CheckLayers(BodyRecord& record) {
+  bool changed = false;
+  for (ColliderRecord* part : record.solids) {
+    const int layer = LayerOf(*part->collider);
+    if (layer == part->layer) continue;
+    part->layer = layer;
+    changed = true;
+  }
+  if (!changed) return;
+  RefreshInfo(record);
+  world_->refreshBroadphaseProxy(record.rb.get());
+}
+
+void BulletScene::SyncTracked(ColliderRecord& record) {
+  if (!record.tracked || !record.collider) return;
+  const Collider& collider = *record.collider;
+  const Node& node = collider.node();
+  if (record.object && record.inWorld && LayerOf(collider) != record.layer) {
+    record.layer = LayerOf(collider);
+    RefreshInfo(record);
+    world_->refreshBroadphaseProxy(record.object.get());
+  }
+  const Mat4& matrix = node.localToWorld();
+  if (SameMatrix(matrix, record.synced)) return;
+  record.synced = matrix;
+  if (node.lossyScale() != record.shape.scale || !record.inWorld) {
+    ShapeChanged(record);  // a part of a body that moved on its own rebuilds the body as well
+    return;
+  }
+  btCollisionObject& object = *record.object;
+  if (!record.body) WakeAround(record);
+  object.setWorldTransform(ToBullet(ShapePose(node, collider.center())));
+  world_->updateSingleAabb(&object);
+  if (!record.body) WakeAround(record);
+}
+
+void BulletScene::OrderBodies() {
+  reorder_ = false;
+  for (BodyRecord* record : bodies_) {
+    int depth = 0;
+    for (const Node* n = record->rigidbody->node().parent(); n; n = n->parent()) ++depth;
+    record->depth = depth;
+  }
+  std::stable_sort(bodies_.begin(), bodies_.end(),
+                   [](const BodyRecord* x, const BodyRecord* y) { return x->depth < y->depth; });
+}
+
+void BulletScene::WakeAround(const ColliderRecord& record) {
+  const btBroadphaseProxy* proxy = record.object ? record.object->getBroadphaseHandle() : nullptr;
+  if (proxy) queries_->WakeBodiesIn(proxy->m_aabbMin, proxy->m_aabbMax);
+}
+
+// ---- The step --------------------------------------------------------------------------------
+
+void BulletScene::ApplyMoves() {
+  for (BodyRecord* record : moving_) {
+    if (!record->inWorld) continue;
+    btRigidBody& rb = *record->rb;
+    const Pose current = Compose(FromBullet(rb.getWorldTransform()), record->comInverse);
+    const Pose target{record->hasMovePosition ? record->movePosition : current.position,
+                      record->hasMoveRotation ? record->moveRotation : current.rotation};
+    const btTransform pose = ToBullet(Compose(target, record->com));
+    rb.setWorldTransform(pose);
+    // A kinematic body travels: Bullet takes its velocity from the last pose to this one.
+    if (!record->kinematic) rb.setInterpolationWorldTransform(pose);
+    rb.activate();
+    world_->updateSingleAabb(&rb);
+  }
+}
+
+void BulletScene::Step(float dt) {
+  Prepare();
+  ApplyMoves();
+  world_->stepSimulation(dt, 0, dt);
+  WriteBack();
+  contacts_->Collect(*dispatcher_);
+  contacts_->Dispatch();
+  buriedColliders_.clear();
+  buriedBodies_.clear();
+  buriedJoints_.clear();
+}
+
+// Dynamic bodies that moved (awake now or at the step before) and kinematic bodies that were
+// moved write their pose into their nodes, parents first.
+void BulletScene::WriteBack() {
+  for (BodyRecord* record : bodies_) {
+    if (!record->inWorld) continue;
+    const btRigidBody& rb = *record->rb;
+    if (record->kinematic) {
+      if (record->hasMovePosition || record->hasMoveRotation)
+        WriteNode(*record, Compose(FromBullet(rb.getWorldTransform()), record->comInverse));
+      continue;
+    }
+    const bool active = rb.isActive();
+    if (!active && !record->awake) continue;
+    record->awake = active;
+    const Pose pose = PoseOf(rb.getWorldTransform());
+    WriteNode(*record, record->comAtNode ? pose : Compose(pose, record->comInverse));
+  }
+  for (BodyRecord* record : moving_) {
+    record->hasMovePosition = false;
+    record->hasMoveRotation = false;
+  }
+  moving_.clear();
+}
+
+// Under an unscaled parent (a ragdoll's bones) the local pose follows from the parent's rigid
+// pose; a scaled parent takes the general path through its inverse matrix.
+void BulletScene::WriteNode(BodyRecord& record, const Pose& pose) {
+  Node& node = record.rigidbody->node();
+  const Node* parent = node.parent();
+  if (!parent) {
+    node.SetLocalPosition(pose.position);
+    node.SetLocalRotation(pose.rotation);
+  } else if (parent->lossyScale() == Vec3(1.0f)) {
+    const Quat toParent = Inverse(parent->rotation());
+    node.SetLocalPosition(toParent * (pose.position - parent->position()));
+    node.SetLocalRotation(toParent * pose.rotation);
+  } else {
+    node.SetPositionAndRotation(pose.position, pose.rotation);
+  }
+  record.synced = node.localToWorld();
+  for (ColliderRecord* trigger : record.triggers) SyncTracked(*trigger);
+  for (ColliderRecord* part : record.solids)
+    if (part->tracked) part->synced = part->collider->node().localToWorld();
+}
+
+void BulletScene::Bury(std::unique_ptr<ColliderRecord> record) {
+  if (contacts_->dispatching()) buriedColliders_.push_back(std::move(record));
+}
+
+void BulletScene::Bury(std::unique_ptr<BodyRecord> record) {
+  if (contacts_->dispatching()) buriedBodies_.push_back(std::move(record));
+}
+
+void BulletScene::Bury(std::unique_ptr<JointRecord> record) {
+  if (contacts_->dispatching()) buriedJoints_.push_back(std::move(record));
+}
+
+}  // namespace engine::detail

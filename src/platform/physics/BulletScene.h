@@ -1,0 +1,132 @@
+#pragma once
+// The Bullet side of the physics world. Internal to the physics module.
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "platform/physics/PhysicsRecords.h"
+#include "platform/physics/PhysicsWorld.h"
+
+class btDefaultCollisionConfiguration;
+class btCollisionDispatcher;
+class btDbvtBroadphase;
+class btSequentialImpulseConstraintSolver;
+class btDiscreteDynamicsWorld;
+struct btOverlapFilterCallback;
+
+namespace engine::detail {
+
+class ContactTracker;
+class QueryRunner;
+
+// Owns the Bullet world and a record per collider, body and joint that takes part. Structural
+// changes (enabling, attaching, resizing, kinematic switches) only mark records; Prepare applies
+// them and pushes moved nodes, before every step and every query.
+class BulletScene {
+ public:
+  explicit BulletScene(const PhysicsSettings& settings);
+  ~BulletScene();
+  BulletScene(const BulletScene&) = delete;
+  BulletScene& operator=(const BulletScene&) = delete;
+
+  bool empty() const { return enabledCount_ == 0; }
+  std::size_t colliderCount() const;
+  std::size_t bodyCount() const;
+
+  void ApplySettings(const PhysicsSettings& settings);
+  // Pushes moved nodes into the simulation and applies the structural changes.
+  void Prepare();
+  // Applies the structural changes only (what a body's own calls need).
+  void Flush();
+  // Prepare, one step of `dt`, the write-back into the nodes, then the step's events.
+  void Step(float dt);
+  QueryRunner& queries() { return *queries_; }
+
+  void Enable(Collider& collider);
+  void Disable(ColliderRecord& record);
+  void Forget(ColliderRecord& record);
+  void ShapeChanged(ColliderRecord& record);
+  void Enable(Rigidbody& body);
+  void Disable(BodyRecord& record);
+  void Forget(BodyRecord& record);
+  void MarkDirty(BodyRecord& record);
+  // Applies the settings of the body that need no rebuild (drag, gravity, freezes, sleeping).
+  void ApplyBodySettings(BodyRecord& record);
+  void QueueMove(BodyRecord& record);
+  void Enable(CharacterJoint& joint);
+  void Disable(JointRecord& record);
+  void Forget(JointRecord& record);
+  void MarkDirty(JointRecord& record);
+
+ private:
+  template <class T>
+  struct Owned {
+    std::vector<std::unique_ptr<T>> records;
+    T& Add();
+    std::unique_ptr<T> Take(T& record);
+  };
+
+  void MarkDirty(ColliderRecord& record);
+  void ResolveCollider(ColliderRecord& record);
+  void RebuildBody(BodyRecord& record);
+  void RebuildJoint(JointRecord& record);
+  void DetachFromBody(ColliderRecord& record);
+  void RemoveObject(ColliderRecord& record);
+  void PlaceObject(ColliderRecord& record);
+  void SetTracked(ColliderRecord& record, bool tracked);
+  void AddBodyToWorld(BodyRecord& record);
+  void RemoveBodyFromWorld(BodyRecord& record);
+  void UnlinkJoint(JointRecord& record);
+  void MarkSubtreeColliders(const Node& node);
+  BodyRecord* FindBody(const Collider& collider) const;
+  void RefreshInfo(ColliderRecord& record) const;
+  void RefreshInfo(BodyRecord& record) const;
+  void RefreshFilters();
+
+  void SyncPoses();
+  void SyncBody(BodyRecord& record);
+  void SyncTracked(ColliderRecord& record);
+  void CheckLayers(BodyRecord& record);
+  void OrderBodies();
+  void ApplyMoves();
+  void WriteBack();
+  void WriteNode(BodyRecord& record, const Pose& pose);
+  void WakeAround(const ColliderRecord& record);
+  void Bury(std::unique_ptr<ColliderRecord> record);
+  void Bury(std::unique_ptr<BodyRecord> record);
+  void Bury(std::unique_ptr<JointRecord> record);
+
+  PhysicsSettings settings_;
+  std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
+  std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<btDbvtBroadphase> broadphase_;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+  std::unique_ptr<btDiscreteDynamicsWorld> world_;
+  std::unique_ptr<btOverlapFilterCallback> filter_;
+  std::unique_ptr<ContactTracker> contacts_;
+  std::unique_ptr<QueryRunner> queries_;
+
+  Owned<ColliderRecord> colliders_;
+  Owned<BodyRecord> bodyRecords_;
+  Owned<JointRecord> joints_;
+  std::size_t enabledCount_ = 0;
+  std::vector<BodyRecord*> bodies_;       // in the world, parents before children
+  std::vector<ColliderRecord*> tracked_;  // own objects and offset parts of bodies
+  std::vector<BodyRecord*> moving_;       // bodies with a pending MovePosition or MoveRotation
+  std::vector<ColliderRecord*> dirtyColliders_;
+  std::vector<BodyRecord*> dirtyBodies_;
+  std::vector<JointRecord*> dirtyJoints_;
+  std::vector<JointRecord*> waitingJoints_;
+  std::vector<ColliderRecord*> flushColliders_;  // kept buffers for the flush
+  std::vector<BodyRecord*> flushBodies_;
+  bool listsDirty_ = false;  // records left bodies_ or tracked_
+  bool reorder_ = false;     // bodies_ may no longer list parents first
+  bool filtersDirty_ = false;
+  bool bodiesArrived_ = false;
+  // Records whose components went away while events were being delivered; freed afterwards.
+  std::vector<std::unique_ptr<ColliderRecord>> buriedColliders_;
+  std::vector<std::unique_ptr<BodyRecord>> buriedBodies_;
+  std::vector<std::unique_ptr<JointRecord>> buriedJoints_;
+};
+
+}  // namespace engine::detail

@@ -1,0 +1,74 @@
+#include "platform/physics/CharacterJoint.h"
+
+#include "platform/physics/BulletScene.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace engine {
+
+CharacterJoint::CharacterJoint() = default;
+
+CharacterJoint::~CharacterJoint() {
+  if (record_) record_->scene->Forget(*record_);
+}
+
+void CharacterJoint::OnEnable() {
+  if (PhysicsWorld* world = PhysicsWorld::TryCurrent()) world->Simulation().Enable(*this);
+}
+
+void CharacterJoint::OnDisable() {
+  if (record_) record_->scene->Disable(*record_);
+}
+
+bool CharacterJoint::linked() const {
+  if (record_ && record_->enabled && record_->dirty) record_->scene->Flush();
+  return record_ && record_->constraint;
+}
+
+// A new connection records its connected anchor anew when it links.
+void CharacterJoint::SetConnectedBody(Rigidbody* body) {
+  if (connectedBody_.get() == body) return;
+  connectedBody_ = body;
+  toBody_ = body != nullptr;
+  connectedRecorded_ = false;
+  Changed();
+}
+
+void CharacterJoint::SetAnchor(const Vec3& anchor) {
+  anchor_ = anchor;
+  connectedRecorded_ = false;
+  Changed();
+}
+
+void CharacterJoint::SetAxis(const Vec3& axis) {
+  axis_ = axis;
+  connectedRecorded_ = false;
+  Changed();
+}
+
+void CharacterJoint::SetSwingAxis(const Vec3& axis) {
+  swingAxis_ = axis;
+  connectedRecorded_ = false;
+  Changed();
+}
+
+void CharacterJoint::SetTwistLimit(float degrees) {
+  twistLimit_ = degrees;
+  Changed();
+}
+
+void CharacterJoint::SetSwing1Limit(float degrees) {
+  swing1Limit_ = degrees;
+  Changed();
+}
+
+void CharacterJoint::SetSwing2Limit(float degrees) {
+  swing2Limit_ = degrees;
+  Changed();
+}
+
+void CharacterJoint::Changed() {
+  if (record_ && record_->enabled) record_->scene->MarkDirty(*record_);
+}
+
+}  // namespace engine

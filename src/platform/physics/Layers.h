@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+#include <initializer_list>
+#include <string_view>
+
+namespace engine {
+
+// The 32 layers a scene object can sit on, and their names in one table. Layers 0, 1, 2, 4 and 5
+// are built in; the game names the layers it uses in the table in Layers.cpp, and a layer with an
+// empty name is free.
+struct Layers {
+  Layers() = delete;
+
+  static constexpr int kCount = 32;
+  static constexpr int Default = 0;
+  static constexpr int TransparentFX = 1;
+  static constexpr int IgnoreRaycast = 2;
+  static constexpr int Water = 4;
+  static constexpr int UI = 5;
+
+  static constexpr std::uint32_t kAllLayers = 0xFFFFFFFFu;
+  static constexpr std::uint32_t Bit(int layer) { return 1u << static_cast<unsigned>(layer); }
+  static constexpr bool IsValid(int layer) { return layer >= 0 && layer < kCount; }
+
+  // "" for a free layer or a number outside 0..31.
+  static std::string_view LayerToName(int layer);
+  // -1 when no layer has that name (an empty name matches none).
+  static int NameToLayer(std::string_view name);
+  // The mask of the named layers; names no layer has add nothing.
+  static std::uint32_t GetMask(std::initializer_list<std::string_view> names);
+};
+
+}  // namespace engine

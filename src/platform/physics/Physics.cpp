@@ -1,0 +1,89 @@
+#include "platform/physics/Physics.h"
+
+namespace engine {
+
+Vec3 Physics::gravity() {
+  const PhysicsWorld* world = PhysicsWorld::TryCurrent();
+  return world ? world->settings().gravity : PhysicsSettings().gravity;
+}
+
+void Physics::SetGravity(const Vec3& gravity) {
+  if (PhysicsWorld* world = PhysicsWorld::TryCurrent()) world->SetGravity(gravity);
+}
+
+bool Physics::queriesHitTriggers() {
+  const PhysicsWorld* world = PhysicsWorld::TryCurrent();
+  return world ? world->settings().queriesHitTriggers : PhysicsSettings().queriesHitTriggers;
+}
+
+void Physics::SetQueriesHitTriggers(bool hit) {
+  if (PhysicsWorld* world = PhysicsWorld::TryCurrent()) world->SetQueriesHitTriggers(hit);
+}
+
+int Physics::solverIterations() {
+  const PhysicsWorld* world = PhysicsWorld::TryCurrent();
+  return world ? world->settings().solverIterations : PhysicsSettings().solverIterations;
+}
+
+void Physics::SetSolverIterations(int iterations) {
+  if (PhysicsWorld* world = PhysicsWorld::TryCurrent()) world->SetSolverIterations(iterations);
+}
+
+void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
+  if (PhysicsWorld* world = PhysicsWorld::TryCurrent()) world->IgnoreLayerCollision(a, b, ignore);
+}
+
+bool Physics::GetIgnoreLayerCollision(int a, int b) {
+  const PhysicsWorld* world = PhysicsWorld::TryCurrent();
+  return world && world->GetIgnoreLayerCollision(a, b);
+}
+
+std::vector<Collider*> Physics::OverlapSphere(const Vec3& center, float radius, std::uint32_t layerMask,
+                                              QueryTriggerInteraction triggers) {
+  std::vector<Collider*> results;
+  OverlapSphereNonAlloc(center, radius, results, layerMask, triggers);
+  return results;
+}
+
+void Physics::OverlapSphereNonAlloc(const Vec3& center, float radius, std::vector<Collider*>& results,
+                                    std::uint32_t layerMask, QueryTriggerInteraction triggers) {
+  results.clear();
+  if (PhysicsWorld* world = PhysicsWorld::TryCurrent())
+    world->OverlapSphere(center, radius, layerMask, triggers, results);
+}
+
+std::vector<Collider*> Physics::OverlapBox(const Vec3& center, const Vec3& halfExtents, const Quat& rotation,
+                                           std::uint32_t layerMask, QueryTriggerInteraction triggers) {
+  std::vector<Collider*> results;
+  OverlapBoxNonAlloc(center, halfExtents, results, rotation, layerMask, triggers);
+  return results;
+}
+
+void Physics::OverlapBoxNonAlloc(const Vec3& center, const Vec3& halfExtents, std::vector<Collider*>& results,
+                                 const Quat& rotation, std::uint32_t layerMask, QueryTriggerInteraction triggers) {
+  results.clear();
+  if (PhysicsWorld* world = PhysicsWorld::TryCurrent())
+    world->OverlapBox(center, halfExtents, rotation, layerMask, triggers, results);
+}
+
+std::optional<RaycastHit> Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                           std::uint32_t layerMask, QueryTriggerInteraction triggers) {
+  PhysicsWorld* world = PhysicsWorld::TryCurrent();
+  return world ? world->Raycast(origin, direction, maxDistance, layerMask, triggers) : std::nullopt;
+}
+
+std::vector<RaycastHit> Physics::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                            std::uint32_t layerMask, QueryTriggerInteraction triggers) {
+  std::vector<RaycastHit> results;
+  RaycastAllNonAlloc(origin, direction, results, maxDistance, layerMask, triggers);
+  return results;
+}
+
+void Physics::RaycastAllNonAlloc(const Vec3& origin, const Vec3& direction, std::vector<RaycastHit>& results,
+                                 float maxDistance, std::uint32_t layerMask, QueryTriggerInteraction triggers) {
+  results.clear();
+  if (PhysicsWorld* world = PhysicsWorld::TryCurrent())
+    world->RaycastAll(origin, direction, maxDistance, layerMask, triggers, results);
+}
+
+}  // namespace engine

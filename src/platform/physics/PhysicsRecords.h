@@ -1,0 +1,125 @@
+#pragma once
+// The physics world's own records of the components that take part in the simulation. Internal
+// to the physics module: the Bullet objects are named here only by forward declarations.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+class btCollisionObject;
+class btCollisionShape;
+class btRigidBody;
+class btStridingMeshInterface;
+class btTypedConstraint;
+
+namespace engine {
+class Collider;
+class Rigidbody;
+class CharacterJoint;
+class Node;
+}  // namespace engine
+
+namespace engine::detail {
+
+class BulletScene;
+struct BodyRecord;
+struct ColliderRecord;
+
+// A rigid transform: what Bullet objects carry (no scale).
+struct Pose {
+  Vec3 position{0.0f};
+  Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+// What the broadphase filter, the event collection and the queries read from the user pointer of
+// a Bullet object.
+struct ObjectInfo {
+  ColliderRecord* collider = nullptr;  // the object's only collider; nullptr for a compound body
+  BodyRecord* body = nullptr;          // the body the object moves with
+  std::uint32_t layers = 0;            // layer bits of the object's colliders
+  std::uint32_t collides = 0;          // layers the object may collide with
+  bool trigger = false;
+  bool dynamic = false;  // moves with a non-kinematic body
+};
+
+// A built Bullet shape with whatever it needs to stay alive (the triangles of a mesh).
+struct BuiltShape {
+  // Declared so that what a shape refers to outlives it.
+  std::unique_ptr<btStridingMeshInterface> mesh;
+  std::unique_ptr<btCollisionShape> meshShape;  // the unscaled mesh a scaled shape refers to
+  std::unique_ptr<btCollisionShape> shape;
+  Vec3 scale{1.0f};  // node lossy scale the shape was built for
+  BuiltShape();
+  ~BuiltShape();
+  BuiltShape(BuiltShape&&) noexcept;
+  BuiltShape& operator=(BuiltShape&&) noexcept;
+};
+
+struct ColliderRecord {
+  BulletScene* scene = nullptr;
+  std::size_t slot = 0;          // place in the scene's list of records
+  Collider* collider = nullptr;  // nullptr once the component is gone
+  std::uint32_t order = 0;       // the collider's creation order
+  bool enabled = false;
+  bool dirty = false;      // waits in the flush list
+  bool shapeDirty = true;  // the shape must be rebuilt
+  bool tracked = false;    // its node pose is compared at every sync (own object, offset part)
+  BodyRecord* body = nullptr;
+  BuiltShape shape;
+  // The collider's own Bullet object, for a static collider or a trigger. A solid collider of a
+  // body is a part of the body's shape instead.
+  std::unique_ptr<btCollisionObject> object;
+  bool inWorld = false;
+  bool listed = false;  // in the scene's list of tracked records
+  Mat4 synced{0.0f};    // node matrix last pushed into the simulation
+  int layer = 0;
+  ObjectInfo info;
+};
+
+struct JointRecord {
+  BulletScene* scene = nullptr;
+  std::size_t slot = 0;  // place in the scene's list of records
+  CharacterJoint* joint = nullptr;
+  bool enabled = false;
+  bool dirty = false;
+  bool waiting = false;  // enabled but a body is missing; retried when bodies arrive
+  std::unique_ptr<btTypedConstraint> constraint;
+  BodyRecord* a = nullptr;
+  BodyRecord* b = nullptr;
+};
+
+struct BodyRecord {
+  BulletScene* scene = nullptr;
+  std::size_t slot = 0;  // place in the scene's list of records
+  Rigidbody* rigidbody = nullptr;
+  bool enabled = false;
+  bool dirty = false;
+  bool shapeDirty = true;
+  bool inWorld = false;
+  bool listed = false;     // in the scene's list of bodies
+  bool kinematic = false;  // as the simulation has it
+  bool awake = false;      // was written back after the latest step
+  std::unique_ptr<btRigidBody> rb;
+  BuiltShape compound;                      // the body's shape when it is not a single collider's shape
+  std::unique_ptr<btCollisionShape> empty;  // the shape of a body without solid colliders
+  std::vector<ColliderRecord*> solids;
+  std::vector<ColliderRecord*> triggers;
+  std::vector<JointRecord*> joints;
+  // The centre-of-mass frame in the node's unscaled frame, and its inverse.
+  Pose com;
+  Pose comInverse;
+  bool comAtNode = true;  // the centre-of-mass frame is the node's own
+  Mat4 synced{0.0f};
+  Vec3 scale{1.0f};        // node lossy scale the shape was built for
+  Node* parent = nullptr;  // the node's parent when the bodies were last ordered
+  int depth = 0;
+  bool hasMovePosition = false;
+  bool hasMoveRotation = false;
+  Vec3 movePosition{0.0f};
+  Quat moveRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  ObjectInfo info;
+};
+
+}  // namespace engine::detail

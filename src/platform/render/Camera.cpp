@@ -1,0 +1,83 @@
+#include "platform/render/Camera.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/reflect/Type.h"
+#include "platform/render/Screen.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/SceneObject.h"
+
+namespace engine {
+
+Camera::Camera() : serial_(++lastSerial_) {}
+
+Camera::~Camera() { Unregister(); }
+
+void Camera::Describe(reflect::TypeBuilder<Camera>& type) {
+  type.Field("fieldOfView", &Camera::fieldOfView_)
+      .Field("nearClipPlane", &Camera::near_)
+      .Field("farClipPlane", &Camera::far_)
+      .Field("backgroundColor", &Camera::background_);
+}
+
+Camera* Camera::main() {
+  for (Camera* camera : enabled_)
+    if (camera->IsAlive() && camera->sceneObject().CompareTag(kMainCameraTag)) return camera;
+  return nullptr;
+}
+
+int Camera::pixelWidth() const { return width_ > 0 ? width_ : Screen::width(); }
+int Camera::pixelHeight() const { return height_ > 0 ? height_ : Screen::height(); }
+
+void Camera::SetPixelSize(int width, int height) {
+  width_ = std::max(width, 0);
+  height_ = std::max(height, 0);
+}
+
+Mat4 Camera::worldToCameraMatrix() const {
+  const Mat4 toWorld = glm::translate(Mat4(1.0f), node().position()) * glm::mat4_cast(node().rotation());
+  return glm::inverse(toWorld);
+}
+
+Mat4 Camera::projectionMatrix() const {
+  // Left-handed view (z forward) to clip space with depth in [-1, 1], as OpenGL expects.
+  return glm::perspectiveLH_NO(glm::radians(fieldOfView_), aspect(), near_, far_);
+}
+
+Vec3 Camera::WorldToViewportPoint(const Vec3& world) const {
+  const Vec4 view = worldToCameraMatrix() * Vec4(world, 1.0f);
+  const Vec4 clip = projectionMatrix() * view;
+  const float w = clip.w != 0.0f ? clip.w : 1e-12f;
+  return {clip.x / w * 0.5f + 0.5f, clip.y / w * 0.5f + 0.5f, view.z};
+}
+
+Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
+  const Vec3 viewport = WorldToViewportPoint(world);
+  return {viewport.x * static_cast<float>(pixelWidth()), viewport.y * static_cast<float>(pixelHeight()), viewport.z};
+}
+
+Vec3 Camera::ScreenToWorldPoint(const Vec3& screen) const {
+  // The pixel's point on the plane at distance 1 in the camera frame, scaled out to screen.z.
+  const float halfHeight = std::tan(glm::radians(fieldOfView_) * 0.5f);
+  const float x = (screen.x / static_cast<float>(pixelWidth()) * 2.0f - 1.0f) * halfHeight * aspect();
+  const float y = (screen.y / static_cast<float>(pixelHeight()) * 2.0f - 1.0f) * halfHeight;
+  return node().position() + node().rotation() * (Vec3(x, y, 1.0f) * screen.z);
+}
+
+Ray Camera::ScreenPointToRay(const Vec2& pixel) const {
+  const Vec3 nearPoint = ScreenToWorldPoint(Vec3(pixel, near_));
+  return {nearPoint, Normalized(nearPoint - node().position())};
+}
+
+void Camera::OnEnable() {
+  const auto at = std::lower_bound(enabled_.begin(), enabled_.end(), serial_,
+                                   [](const Camera* c, std::uint64_t serial) { return c->serial_ < serial; });
+  if (at == enabled_.end() || *at != this) enabled_.insert(at, this);
+}
+
+void Camera::OnDisable() { Unregister(); }
+
+void Camera::Unregister() { std::erase(enabled_, this); }
+
+}  // namespace engine

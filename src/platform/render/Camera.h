@@ -1,0 +1,84 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Color.h"
+#include "platform/core/Math.h"
+#include "platform/render/Ray.h"
+#include "platform/scene/Component.h"
+
+namespace engine::reflect {
+template <class T>
+class TypeBuilder;
+}  // namespace engine::reflect
+
+namespace engine {
+
+// A perspective view from its node: the node's forward axis is the view direction and its up
+// axis the screen's up. Screen points are drawable pixels with (0,0) at the bottom-left; their z
+// is the distance in front of the camera along its forward axis (negative behind it).
+class Camera : public Component {
+ public:
+  static constexpr const char* kMainCameraTag = "MainCamera";
+
+  Camera();
+  ~Camera() override;
+
+  static void Describe(reflect::TypeBuilder<Camera>& type);
+
+  // The first enabled camera on an active object tagged "MainCamera" (first by creation), or
+  // nullptr when there is none.
+  static Camera* main();
+  // Enabled cameras on active objects, by creation.
+  static const std::vector<Camera*>& allCameras() { return enabled_; }
+
+  float fieldOfView() const { return fieldOfView_; }  // vertical, degrees
+  void SetFieldOfView(float degrees) { fieldOfView_ = degrees; }
+  float nearClipPlane() const { return near_; }
+  void SetNearClipPlane(float distance) { near_ = distance; }
+  float farClipPlane() const { return far_; }
+  void SetFarClipPlane(float distance) { far_ = distance; }
+  Color backgroundColor() const { return background_; }
+  void SetBackgroundColor(const Color& color) { background_ = color; }
+
+  // The size the camera projects to: the screen's, unless set (a render target, a test).
+  int pixelWidth() const;
+  int pixelHeight() const;
+  float aspect() const { return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight()); }
+  void SetPixelSize(int width, int height);
+  void UseScreenSize() { SetPixelSize(0, 0); }
+
+  // World to the camera's own left-handed frame (x right, y up, z forward), without scale.
+  Mat4 worldToCameraMatrix() const;
+  // The camera frame to OpenGL clip space; the one place where the left-handed world meets
+  // OpenGL's right-handed clip conventions.
+  Mat4 projectionMatrix() const;
+  Mat4 viewProjectionMatrix() const { return projectionMatrix() * worldToCameraMatrix(); }
+
+  Vec3 WorldToScreenPoint(const Vec3& world) const;
+  // `screen.z` is the distance in front of the camera.
+  Vec3 ScreenToWorldPoint(const Vec3& screen) const;
+  // From the near plane through the pixel, away from the camera.
+  Ray ScreenPointToRay(const Vec2& pixel) const;
+  // Viewport points span [0, 1] across the view; z as for screen points.
+  Vec3 WorldToViewportPoint(const Vec3& world) const;
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  void Unregister();
+
+  static inline std::vector<Camera*> enabled_;
+  static inline std::uint64_t lastSerial_ = 0;
+
+  std::uint64_t serial_;  // creation order, so main() does not depend on the order of enabling
+  float fieldOfView_ = 60.0f;
+  float near_ = 0.3f;
+  float far_ = 1000.0f;
+  Color background_{0.19f, 0.30f, 0.47f, 1.0f};
+  int width_ = 0;
+  int height_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,95 @@
+#include "platform/app/App.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/app/World.h"
+#include "platform/core/Time.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/storage/Prefs.h"
+#include "support/TempFolder.h"
+
+using namespace engine;
+
+namespace {
+// Counts the frames it sees and what the run told it.
+class FrameCounter : public Component {
+ public:
+  static inline int frames = 0;
+  static inline int quits = 0;
+  static inline float timeScale = 0.0f;
+  static inline int level = -1;
+  void OnStart() override {
+    timeScale = Time::timeScale();
+    level = Prefs::GetInt(App::kLevelKey, -1);
+  }
+  void OnUpdate() override { ++frames; }
+  void OnApplicationQuit() override { ++quits; }
+};
+
+class AppTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FrameCounter::frames = FrameCounter::quits = 0;
+    FrameCounter::level = -1;
+  }
+  AppOptions Headless() {
+    AppOptions options;
+    options.headless = true;
+    options.loadSceneFiles = false;
+    options.scene = "Tiny";
+    options.dataDir = data_.Path();
+    return options;
+  }
+  static void RegisterTiny(App& app) {
+    app.world().RegisterScene("Tiny", [](Scene& scene) {
+      SceneObject& camera = scene.CreateObject("Main Camera");
+      camera.SetTag(Camera::kMainCameraTag);
+      camera.AddComponent<Camera>();
+      scene.CreateObject("Crate").AddComponent<MeshRenderer>();
+      scene.CreateObject("Counter").AddComponent<FrameCounter>();
+    });
+  }
+  test_support::TempFolder data_;
+};
+}  // namespace
+
+TEST_F(AppTest, HeadlessRunsTheFramesAskedForAndExits) {
+  AppOptions options = Headless();
+  options.frames = 12;
+  options.speed = 2.0f;
+  options.level = 3;
+  App app(options);
+  RegisterTiny(app);
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(FrameCounter::frames, 12);
+  EXPECT_EQ(FrameCounter::quits, 1) << "the game hears of the end and can save";
+  EXPECT_FLOAT_EQ(FrameCounter::timeScale, 2.0f);
+  EXPECT_EQ(FrameCounter::level, 3) << "stored before the scene loaded";
+  EXPECT_EQ(RenderSystem::TryCurrent()->stats().drawCalls, 1) << "drawn by the null backend";
+  EXPECT_TRUE(std::filesystem::exists(data_.File(App::kLogFileName)));
+}
+
+TEST_F(AppTest, RunsStopWhenTheWorldQuits) {
+  AppOptions options = Headless();
+  App app(options);
+  app.world().RegisterScene("Tiny", [](Scene& scene) { scene.CreateObject("Counter").AddComponent<FrameCounter>(); });
+  app.world().AddPhaseHandler(FramePhase::Input, [&app] {
+    if (FrameCounter::frames == 5) app.world().Quit();
+  });
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(FrameCounter::frames, 6) << "the frame that quits runs to its end";
+}
+
+TEST_F(AppTest, AnUnknownSceneFailsTheRun) {
+  AppOptions options = Headless();
+  options.scene = "Nowhere";
+  options.frames = 1;
+  App app(options);
+  EXPECT_EQ(app.Run(), 1);
+  EXPECT_EQ(FrameCounter::frames, 0);
+}

@@ -1,0 +1,110 @@
+#include "platform/input/InputBindings.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/input/Input.h"
+#include "platform/storage/Files.h"
+#include "support/WorldFixture.h"
+
+using namespace engine;
+
+namespace {
+
+class InputBindingsTest : public test_support::WorldFixture {
+ protected:
+  std::string Path() const { return data_->File("input.json"); }
+  void Write(std::string_view text) { ASSERT_TRUE(Files::WriteFileAtomic(Path(), text)); }
+  // Files beside the bindings file whose names start with "input.json.damaged-".
+  std::vector<std::string> KeptAside() const {
+    std::vector<std::string> kept;
+    for (const std::string& name : Files::ListFiles(data_->Path()))
+      if (name.rfind("input.json.damaged-", 0) == 0) kept.push_back(name);
+    return kept;
+  }
+};
+
+TEST_F(InputBindingsTest, AMissingFileIsWrittenWithTheDefaults) {
+  world().input().LoadBindings();
+  const std::optional<std::string> written = Files::ReadFile(Path());
+  ASSERT_TRUE(written);
+  std::string error;
+  const std::optional<InputBindings> read = InputBindings::FromText(*written, &error);
+  ASSERT_TRUE(read) << error;
+  EXPECT_EQ(read->KeysFor("Up"), (std::vector<KeyCode>{KeyCode::W, KeyCode::UpArrow}));
+  EXPECT_EQ(read->KeysFor("Left"), (std::vector<KeyCode>{KeyCode::A, KeyCode::LeftArrow}));
+  EXPECT_FLOAT_EQ(read->keyRampSeconds(), 0.1f);
+  EXPECT_EQ(log_.Count(LogLevel::Warning), 0u);
+}
+
+TEST_F(InputBindingsTest, TheFileDecidesTheKeys) {
+  Write(R"({"buttons": {"Right": ["l"], "Push": ["Space"]}, "keyRampSeconds": 0, "somethingNewer": 1})");
+  world().input().LoadBindings();
+  world().input().KeyDown(KeyCode::L);
+  world().input().KeyDown(KeyCode::Space);
+  Frames(1);
+  EXPECT_EQ(Input::GetAxis("Horizontal"), 1.0f) << "no ramp";
+  EXPECT_TRUE(Input::GetButtonDown("Push"));
+  world().input().KeyUp(KeyCode::L);
+  world().input().KeyDown(KeyCode::D);  // no longer bound to Right
+  Frames(1);
+  EXPECT_EQ(Input::GetAxis("Horizontal"), 0.0f);
+  EXPECT_TRUE(Input::GetButton(InputBindings::kUp) == false);
+  EXPECT_EQ(world().input().bindings().KeysFor("Up"), (std::vector<KeyCode>{KeyCode::W, KeyCode::UpArrow}))
+      << "buttons the file leaves out keep their defaults";
+}
+
+TEST_F(InputBindingsTest, ABadFileIsKeptAsideWithAWarningAndTheDefaultsApply) {
+  struct Case {
+    const char* what;
+    const char* text;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"not JSON", "{\"buttons\": ", "line 1"},
+      {"not an object", "[1, 2]", "expected an object"},
+      {"an unknown key", R"({"buttons": {"Up": ["W", "Hyperspace"]}})", "/buttons/Up: expected a key name"},
+      {"keys not in a list", R"({"buttons": {"Up": "W"}})", "/buttons/Up: expected an array"},
+      {"a dead zone out of range", R"({"gamepadDeadZone": 2})", "/gamepadDeadZone: expected a number from 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& name : KeptAside()) Files::DeleteFile(data_->File(name));
+    log_.Clear();
+    Write(c.text);
+    world().input().LoadBindings();
+
+    const std::vector<std::string> aside = KeptAside();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(Files::ReadFile(data_->File(aside[0])), std::string(c.text)) << "nothing of it is lost";
+    ASSERT_EQ(log_.Count(LogLevel::Warning), 1u);
+    const std::string& warning = log_.Lines().back().text;
+    EXPECT_NE(warning.find(c.reason), std::string::npos) << warning;
+    EXPECT_NE(warning.find(aside[0]), std::string::npos) << warning;
+    EXPECT_EQ(world().input().bindings().KeysFor("Up"), (std::vector<KeyCode>{KeyCode::W, KeyCode::UpArrow}));
+    EXPECT_TRUE(InputBindings::FromText(*Files::ReadFile(Path()), nullptr)) << "the defaults replace it";
+  }
+}
+
+TEST_F(InputBindingsTest, RebindingAtRunTimeTakesEffectAndIsSaved) {
+  world().input().LoadBindings();
+  EXPECT_TRUE(Input::Rebind(InputBindings::kUp, {KeyCode::I}));
+  world().input().KeyDown(KeyCode::W);
+  Frames(10);
+  EXPECT_EQ(Input::GetAxis("Vertical"), 0.0f);
+  world().input().KeyDown(KeyCode::I);
+  Frames(10);
+  EXPECT_EQ(Input::GetAxis("Vertical"), 1.0f);
+
+  const std::optional<InputBindings> saved = InputBindings::FromText(*Files::ReadFile(Path()), nullptr);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->KeysFor("Up"), std::vector<KeyCode>{KeyCode::I});
+}
+
+TEST_F(InputBindingsTest, WithoutALoadedFileNothingIsWritten) {
+  EXPECT_TRUE(Input::Rebind("Push", {KeyCode::Space}));
+  EXPECT_FALSE(Files::FileExists(Path()));
+}
+
+}  // namespace

@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "PhysicsFixture.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
+
+using namespace engine;
+using physics_test::PhysicsFixture;
+
+namespace {
+class RigidbodyTest : public PhysicsFixture {};
+
+void ExpectNear(const Vec3& actual, const Vec3& expected, float tolerance) {
+  EXPECT_NEAR(actual.x, expected.x, tolerance);
+  EXPECT_NEAR(actual.y, expected.y, tolerance);
+  EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+}  // namespace
+
+TEST_F(RigidbodyTest, AWorldWithoutBodiesHasNoSimulation) {
+  Frames(10);
+  EXPECT_EQ(world().physics().bodyCount(), 0u);
+  EXPECT_EQ(world().physics().colliderCount(), 0u);
+  EXPECT_FALSE(Physics::Raycast(Vec3(0.0f, 5.0f, 0.0f), -axis::up).has_value());
+}
+
+TEST_F(RigidbodyTest, AFallingBoxLandsOnTheFloorAndFallsAsleep) {
+  Floor();
+  Rigidbody& box = Box("box", Vec3(0.0f, 3.0f, 0.0f));
+  Frames(6);
+  EXPECT_LT(box.node().position().y, 3.0f);
+  EXPECT_LT(box.velocity().y, 0.0f);
+  Seconds(4.0f);
+  ExpectNear(box.node().position(), Vec3(0.0f, 0.5f, 0.0f), 0.02f);
+  EXPECT_TRUE(box.IsSleeping());
+  box.WakeUp();
+  EXPECT_FALSE(box.IsSleeping());
+}
+
+TEST_F(RigidbodyTest, FreeFallFollowsGravityAndUseGravityTurnsItOff) {
+  Rigidbody& falling = Box("falling", Vec3(0.0f, 100.0f, 0.0f));
+  Rigidbody& floating = Box("floating", Vec3(5.0f, 100.0f, 0.0f));
+  floating.SetUseGravity(false);
+  Steps(50);  // one second
+  EXPECT_NEAR(falling.velocity().y, -9.81f, 0.3f);
+  EXPECT_NEAR(falling.node().position().y, 100.0f - 0.5f * 9.81f, 0.4f);
+  EXPECT_FLOAT_EQ(floating.node().position().y, 100.0f);
+}
+
+TEST_F(RigidbodyTest, ForceModesChangeTheVelocityAsDocumented) {
+  struct Case {
+    ForceMode mode;
+    float expectedSpeed;  // after one step of 0.02 s, for 10 units on a body of 2 kg
+  };
+  const Case cases[] = {
+      {ForceMode::Force, 10.0f / 2.0f * 0.02f},
+      {ForceMode::Acceleration, 10.0f * 0.02f},
+      {ForceMode::Impulse, 10.0f / 2.0f},
+      {ForceMode::VelocityChange, 10.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    Rigidbody& body = Box("body", Vec3(0.0f, 50.0f, 0.0f));
+    body.SetUseGravity(false);
+    body.SetMass(2.0f);
+    body.AddForce(Vec3(10.0f, 0.0f, 0.0f), c.mode);
+    Steps(1);
+    EXPECT_NEAR(body.velocity().x, c.expectedSpeed, 1e-3f);
+    scene().Destroy(body.sceneObject());
+    Frames(1);
+  }
+}
+
+TEST_F(RigidbodyTest, ExplosionForceFallsOffWithDistance) {
+  struct Case {
+    const char* name;
+    Vec3 body;
+    float upwardsModifier;
+    Vec3 expected;  // velocity change of a 1 kg body for strength 10, radius 4, as an impulse
+  };
+  const float slant = 0.5f * std::sqrt(2.0f);
+  const Case cases[] = {
+      {"at the centre", Vec3(0.0f), 0.0f, Vec3(0.0f, 10.0f, 0.0f)},
+      {"half the radius", Vec3(2.0f, 0.0f, 0.0f), 0.0f, Vec3(5.0f, 0.0f, 0.0f)},
+      {"outside", Vec3(4.5f, 0.0f, 0.0f), 0.0f, Vec3(0.0f)},
+      // Moved 2 m down, the explosion pushes the body at half the radius up and out at 45 degrees.
+      {"with upward modifier", Vec3(2.0f, 0.0f, 0.0f), 2.0f, Vec3(5.0f * slant, 5.0f * slant, 0.0f)},
+  };
+  const Vec3 origin(0.0f, 20.0f, 0.0f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rigidbody& body = Box("body", origin + c.body, 0.2f);
+    body.SetUseGravity(false);
+    body.AddExplosionForce(10.0f, origin, 4.0f, c.upwardsModifier, ForceMode::Impulse);
+    ExpectNear(body.velocity(), c.expected, 1e-4f);
+    scene().Destroy(body.sceneObject());
+    Frames(1);
+  }
+}
+
+TEST_F(RigidbodyTest, ExplosionWithoutRadiusHasNoFalloff) {
+  Rigidbody& body = Box("far", Vec3(100.0f, 20.0f, 0.0f), 0.2f);
+  body.SetUseGravity(false);
+  body.AddExplosionForce(3.0f, Vec3(0.0f, 20.0f, 0.0f), 0.0f, 0.0f, ForceMode::VelocityChange);
+  ExpectNear(body.velocity(), Vec3(3.0f, 0.0f, 0.0f), 1e-4f);
+}
+
+TEST_F(RigidbodyTest, AKinematicBodyIgnoresGravityAndFallsOnceDynamicAgain) {
+  Rigidbody& body = Box("body", Vec3(0.0f, 10.0f, 0.0f));
+  body.SetIsKinematic(true);
+  body.AddForce(Vec3(0.0f, 100.0f, 0.0f), ForceMode::VelocityChange);
+  Steps(25);
+  EXPECT_FLOAT_EQ(body.node().position().y, 10.0f);
+  EXPECT_EQ(body.velocity(), Vec3(0.0f));
+  body.SetIsKinematic(false);
+  Steps(25);
+  EXPECT_LT(body.node().position().y, 9.0f);
+  // Switching to kinematic clears the velocity and holds the body where it is.
+  body.SetIsKinematic(true);
+  const float held = body.node().position().y;
+  body.SetIsKinematic(false);
+  EXPECT_EQ(body.velocity(), Vec3(0.0f));
+  body.SetIsKinematic(true);
+  Steps(10);
+  EXPECT_FLOAT_EQ(body.node().position().y, held);
+}
+
+TEST_F(RigidbodyTest, FrozenAxesStayWhateverPushesThem) {
+  Floor();
+  Rigidbody& slider = Box("slider", Vec3(0.0f, 5.0f, 0.0f));
+  slider.SetConstraints(RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezeRotation);
+  slider.SetVelocity(Vec3(1.0f, -3.0f, 0.0f));
+  slider.AddForce(Vec3(0.0f, 0.0f, 2.0f), ForceMode::Impulse);
+  slider.SetAngularVelocity(Vec3(0.0f, 0.0f, 5.0f));
+  Steps(50);
+  EXPECT_FLOAT_EQ(slider.node().position().y, 5.0f);
+  EXPECT_NEAR(slider.node().position().x, 1.0f, 0.05f);
+  EXPECT_NEAR(slider.node().position().z, 2.0f, 0.05f);
+  EXPECT_NEAR(Angle(slider.node().rotation(), IdentityQuat()), 0.0f, 1e-3f);
+
+  // A frozen rotation holds against an off-centre hit, too.
+  Rigidbody& spinner = Box("spinner", Vec3(5.0f, 0.5f, 0.0f));
+  spinner.SetConstraints(RigidbodyConstraints::FreezeRotation);
+  Rigidbody& ball = Box("ball", Vec3(5.0f, 0.9f, -3.0f), 0.3f);
+  ball.SetUseGravity(false);
+  ball.SetVelocity(Vec3(0.0f, 0.0f, 6.0f));
+  Steps(50);
+  EXPECT_NEAR(Angle(spinner.node().rotation(), IdentityQuat()), 0.0f, 1e-3f);
+}
+
+TEST_F(RigidbodyTest, MovePositionOfAKinematicBodyPushesADynamicOne) {
+  Floor();
+  Rigidbody& pusher = Box("pusher", Vec3(-2.0f, 0.5f, 0.0f));
+  pusher.SetIsKinematic(true);
+  Rigidbody& crate = Box("crate", Vec3(0.0f, 0.5f, 0.0f));
+  Steps(10);
+  for (int step = 1; step <= 50; ++step) {
+    pusher.MovePosition(Vec3(-2.0f + 0.04f * static_cast<float>(step), 0.5f, 0.0f));
+    Steps(1);
+  }
+  // The pusher ends at x = 0 exactly, where its node follows it; the crate went ahead of it.
+  EXPECT_NEAR(pusher.node().position().x, 0.0f, 0.05f);
+  EXPECT_GT(crate.node().position().x, 0.9f);
+}
+
+TEST_F(RigidbodyTest, MoveRotationTurnsAKinematicBodyAndMovedNodesTeleport) {
+  Rigidbody& body = Box("body", Vec3(0.0f, 3.0f, 0.0f));
+  body.SetIsKinematic(true);
+  body.MoveRotation(Euler(0.0f, 90.0f, 0.0f));
+  Steps(1);
+  EXPECT_NEAR(Angle(body.node().rotation(), Euler(0.0f, 90.0f, 0.0f)), 0.0f, 0.01f);
+
+  Rigidbody& dynamic = Box("dynamic", Vec3(10.0f, 3.0f, 0.0f));
+  dynamic.SetUseGravity(false);
+  dynamic.node().SetPosition(Vec3(10.0f, 7.0f, 0.0f));
+  Steps(1);
+  ExpectNear(dynamic.node().position(), Vec3(10.0f, 7.0f, 0.0f), 1e-5f);
+}
+
+TEST_F(RigidbodyTest, ChildCollidersMakeOneBodyAroundTheirCentreOfMass) {
+  SceneObject& root = Object("dumbbell", Vec3(0.0f, 10.0f, 0.0f));
+  Rigidbody& body = root.AddComponent<Rigidbody>();
+  body.SetUseGravity(false);
+  for (float x : {-1.0f, 3.0f}) {
+    SceneObject& end = scene().CreateObject("end", &root.node());
+    end.node().SetLocalPosition(Vec3(x, 0.0f, 0.0f));
+    end.AddComponent<SphereCollider>().SetRadius(0.5f);
+  }
+  ExpectNear(body.worldCenterOfMass(), Vec3(1.0f, 10.0f, 0.0f), 1e-4f);
+  // A push through the centre of mass moves the whole without turning it.
+  body.AddForce(Vec3(0.0f, 1.0f, 0.0f), ForceMode::VelocityChange);
+  Steps(50);
+  ExpectNear(root.node().position(), Vec3(0.0f, 11.0f, 0.0f), 0.02f);
+  EXPECT_NEAR(Angle(root.node().rotation(), IdentityQuat()), 0.0f, 0.01f);
+  ASSERT_NE(root.node().GetChild(0), nullptr);
+  EXPECT_EQ(root.node().GetChild(0)->sceneObject().GetComponent<SphereCollider>()->attachedRigidbody(), &body);
+}
+
+TEST_F(RigidbodyTest, DragSlowsABodyDown) {
+  Rigidbody& body = Box("body", Vec3(0.0f, 10.0f, 0.0f));
+  body.SetUseGravity(false);
+  body.SetDrag(2.0f);
+  body.SetVelocity(Vec3(4.0f, 0.0f, 0.0f));
+  Steps(1);
+  EXPECT_NEAR(body.velocity().x, 4.0f / (1.0f + 2.0f * 0.02f), 1e-3f);
+}
+
+TEST_F(RigidbodyTest, BodiesRestOnCapsulesAndStaticMeshes) {
+  // A ramp-free mesh floor of two triangles, 1 m below a capsule body standing upright.
+  MeshCollider& mesh = Object("mesh", Vec3(0.0f, -1.0f, 0.0f)).AddComponent<MeshCollider>();
+  mesh.SetTriangles({Vec3(-5, 0, -5), Vec3(-5, 0, 5), Vec3(5, 0, 5), Vec3(-5, 0, -5), Vec3(5, 0, 5), Vec3(5, 0, -5)});
+  SceneObject& figure = Object("figure", Vec3(0.0f, 2.0f, 0.0f));
+  CapsuleCollider& capsule = figure.AddComponent<CapsuleCollider>();
+  capsule.SetRadius(0.3f);
+  capsule.SetHeight(2.0f);
+  Rigidbody& body = figure.AddComponent<Rigidbody>();
+  body.SetConstraints(RigidbodyConstraints::FreezeRotation);
+  Seconds(3.0f);
+  EXPECT_NEAR(figure.node().position().y, 0.0f, 0.03f);  // the capsule's foot on the mesh at y = -1
+  EXPECT_EQ(mesh.attachedRigidbody(), nullptr);
+}
+
+TEST_F(RigidbodyTest, ScaledNodesScaleTheirShapes) {
+  Floor();
+  Rigidbody& box = Box("box", Vec3(0.0f, 3.0f, 0.0f));
+  box.node().SetLocalScale(Vec3(1.0f, 2.0f, 1.0f));
+  Seconds(3.0f);
+  EXPECT_NEAR(box.node().position().y, 1.0f, 0.03f);
+}

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+
+#include "TweenFixture.h"
+#include "platform/tween/NodeTweens.h"
+#include "platform/tween/Tweens.h"
+
+using namespace engine;
+
+// Counts every allocation of this test program while `counting` is set. Under the address
+// sanitizer, which owns the allocation functions, nothing is counted.
+namespace {
+bool counting = false;
+long allocations = 0;
+}  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kCountsAllocations = false;
+#else
+constexpr bool kCountsAllocations = true;
+// These replace the global operators, so the pairing gcc checks for is the one defined here.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  if (counting) ++allocations;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#endif
+
+namespace {
+class TweenRecyclingTest : public tween_test::TweenFixture {
+ protected:
+  // One round of what a level does with tweens: values, node moves, delayed calls, a sequence,
+  // kills by id, all run to their end.
+  void Round() {
+    for (float& v : values) Tweens::To(v, v + 1.0f, 0.1f).OnComplete([this] { ++done; });
+    for (int i = 0; i < 4; ++i) Tweens::Move(objects[i]->node(), Vec3(static_cast<float>(i)), 0.1f).SetId(i);
+    for (int i = 0; i < 4; ++i) Tweens::DelayedCall(0.05f, [this] { ++done; }).SetId("combo");
+    Sequence s = Tweens::NewSequence();
+    s.Append(Tweens::PunchScale(objects[0]->node(), Vec3(0.2f), 0.1f))
+        .AppendCallback([this] { ++done; })
+        .Join(Tweens::Jump(objects[1]->node(), Vec3(1.0f), 1.0f, 1, 0.1f));
+    Tweens::Kill(2);
+    Tweens::Kill("combo", true);
+    for (int frame = 0; frame < 20; ++frame) {
+      Tweens::Update(UpdateKind::Physics, kFrame, kFrame);
+      Tweens::Update(UpdateKind::Normal, kFrame, kFrame);
+      Tweens::Update(UpdateKind::Late, kFrame, kFrame);
+    }
+  }
+
+  float values[64] = {};
+  SceneObject* objects[4] = {};
+  int done = 0;
+};
+}  // namespace
+
+TEST_F(TweenRecyclingTest, SteadyUseAllocatesNothingOnceThePoolIsWarm) {
+  for (auto*& o : objects) o = &MakeObject("mover");
+  Round();
+  Round();
+  const std::size_t pool = Tweens::PoolSize();
+  done = 0;
+  allocations = 0;
+  counting = true;
+  for (int round = 0; round < 5; ++round) Round();
+  counting = false;
+  if (kCountsAllocations) {
+    EXPECT_EQ(allocations, 0);
+  }
+  EXPECT_EQ(Tweens::PoolSize(), pool) << "records are reused";
+  EXPECT_EQ(done, 5 * (64 + 4 + 1));
+  EXPECT_EQ(Tweens::Count(), 0u);
+}
