@@ -5,6 +5,9 @@
 #include <thread>
 
 #include "platform/app/Window.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioClips.h"
+#include "platform/input/Input.h"
 #include "platform/app/World.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -36,6 +39,7 @@ std::uint64_t Now() {
 App::App(AppOptions options) : options_(std::move(options)), world_(std::make_unique<World>()) {}
 
 App::~App() {
+  Audio::Shutdown();
   render_.reset();
   backend_.reset();  // its GL objects go while the window's context lives
   window_.reset();
@@ -46,7 +50,8 @@ App::~App() {
 void App::SetAutoplay(Autoplay starter) { AutoplayStarter() = std::move(starter); }
 
 int App::Run() {
-  if (!PrepareStorage() || !OpenRenderer()) return 1;
+  if (!PrepareStorage() || !OpenRenderer() || !OpenAudio()) return 1;
+  world_->input().LoadBindings();
   Time::SetTimeScale(options_.speed);
   if (!LoadFirstScene()) return 1;
   StartAutoplay();
@@ -62,6 +67,12 @@ bool App::PrepareStorage() {
   }
   Log::SetFile(DataFolder::Path() + "/" + kLogFileName);
   if (options_.seed) Random::InitState(*options_.seed);
+  return true;
+}
+
+bool App::OpenAudio() {
+  if (!AudioClips::LoadBuiltIn()) return false;  // a bad sound recipe has been logged
+  Audio::Init(options_.headless ? AudioOutput::Null : AudioOutput::Device);
   return true;
 }
 

@@ -56,6 +56,7 @@ class App {
  private:
   bool PrepareStorage();
   bool OpenRenderer();
+  bool OpenAudio();
   bool LoadFirstScene();
   void StartAutoplay();
   void Loop();

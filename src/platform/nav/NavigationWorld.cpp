@@ -50,8 +50,6 @@ void NavigationWorld::Rebuild() {
   if (lastBuiltTiles_ > 0) crowd_->Replan();
 }
 
-bool NavigationWorld::built() const { return surface_->built(); }
-
 int NavigationWorld::tileCount() const { return surface_->tileCount(); }
 
 std::optional<Vec3> NavigationWorld::SamplePosition(const Vec3& point, float maxDistance) const {

@@ -33,7 +33,6 @@ class NavigationWorld {
   // last build (all of them when nothing was built yet). Agents keep going: one whose ground
   // went away stands on the nearest surface, and every destination is asked for again.
   void Rebuild();
-  bool built() const;
   int tileCount() const;
   // Tiles the last Build or Rebuild made.
   int lastBuiltTiles() const { return lastBuiltTiles_; }

@@ -1,0 +1,32 @@
+#include "support/GameSceneFixture.h"
+
+#include <stdlib.h>
+
+#include "GameTypes.h"
+#include "framework/Singleton.h"
+#include "platform/reflect/AssetDatabase.h"
+#include "platform/reflect/EngineTypes.h"
+#include "platform/reflect/SceneLoader.h"
+
+namespace test_support {
+
+void GameSceneFixture::SetUp() {
+  WorldFixture::SetUp();
+  unsetenv("BASTION_ASSET_DIR");  // the shipped assets
+  engine::reflect::AssetDatabase::Reset();
+  engine::reflect::RegisterEngineTypes();
+  RegisterGameTypes();
+  KORVEL::Singleton<>::SetQuitting(false);
+  ASSERT_GT(engine::reflect::LoadAllSceneFiles(world()), 0u);
+}
+
+void GameSceneFixture::TearDown() {
+  WorldFixture::TearDown();
+  engine::reflect::AssetDatabase::Reset();
+}
+
+void GameSceneFixture::LoadShippedScene(const std::string& name) {
+  ASSERT_TRUE(world().LoadSceneNow(name)) << (log_.Lines().empty() ? "" : log_.Lines().back().text);
+}
+
+}  // namespace test_support

@@ -1,0 +1,16 @@
+#pragma once
+#include "support/WorldFixture.h"
+
+namespace test_support {
+
+// The world with every engine and game type registered and the shipped scene files known by
+// name, as the game starts them.
+class GameSceneFixture : public WorldFixture {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // Loads the shipped scene `name` at once; fails the test when it does not load.
+  void LoadShippedScene(const std::string& name = "Game");
+};
+
+}  // namespace test_support
