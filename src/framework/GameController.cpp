@@ -15,6 +15,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/storage/Prefs.h"
 #include "platform/ui/Text.h"
+#include "services/GraphManager.h"
 
 template <>
 struct engine::reflect::EnumNames<engine::HapticPreset> {
@@ -78,6 +79,7 @@ void GameController::OnStart() {
 void GameController::StartGame() {
   OnGameStart.Invoke();
   onStart.Invoke();
+  GraphManager::IsTimerOn = true;
 }
 
 void GameController::ApplyBorderColor() {
@@ -105,6 +107,7 @@ void GameController::Result(bool isWin) {
   if (IsGameOver) return;
   IsGameOver = true;
   OnGameFinish.Invoke(isWin);
+  GraphManager::IsTimerOn = false;
   onResult.Invoke();
   if (isWin) {
     Victory();
@@ -134,11 +137,11 @@ void GameController::GameOver() {
 engine::Routine GameController::RequestReview() {
   _reviewManager.emplace();
   const engine::ReviewRequest request = _reviewManager->RequestReviewFlow();
-  co_await engine::WaitUntil{[request] { return request.IsDone(); }};
+  co_await engine::WaitUntil{[&request] { return request.IsDone(); }};
   if (request.Error() != engine::ReviewError::None) co_return;
   _reviewInfo = request.Result();
   const engine::ReviewLaunch launch = _reviewManager->LaunchReviewFlow(*_reviewInfo);
-  co_await engine::WaitUntil{[launch] { return launch.IsDone(); }};
+  co_await engine::WaitUntil{[&launch] { return launch.IsDone(); }};
   _reviewInfo.reset();
 }
 
@@ -149,11 +152,13 @@ void GameController::UnlockEvent(const std::string&) {}
 void GameController::UpgradeEvent(const std::string&) {}
 
 void GameController::ToggleDev(engine::SceneObject& panel) {
-  if (panel.activeInHierarchy()) {
-    Extentions::Hide(panel);
-  } else {
+  const bool show = !panel.activeInHierarchy();
+  if (show) {
     Extentions::Show(panel);
+  } else {
+    Extentions::Hide(panel);
   }
+  if (auto* overlay = scene().FindObjectOfType<GraphManager>()) overlay->SetEnabled(show);
 }
 
 void GameController::SaveData() { _SaveData.Invoke(); }

@@ -1,6 +1,7 @@
 #pragma once
 #include <coroutine>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 #include "platform/core/Time.h"
@@ -27,9 +28,12 @@ struct WaitForRealSeconds {
 // Resumes on the next frame.
 struct NextFrame {};
 
-// Resumes on the first frame on which `predicate()` is true.
+// Resumes on the first frame on which `predicate()` is true. Capture by reference: g++ 12 may
+// destroy the temporary of a co_await expression twice, which only trivially destructible
+// captures survive.
 template <class F>
 struct WaitUntil {
+  static_assert(std::is_trivially_destructible_v<F>, "capture by reference in a WaitUntil predicate");
   F predicate;
 };
 template <class F>
