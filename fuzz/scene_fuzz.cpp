@@ -1,5 +1,6 @@
 // Any bytes, loaded as a scene file into a fresh world through the real loader (with the asset
-// folder's prefabs and assets behind it), then run for a few frames. Faults of the file must
+// folder's prefabs and assets, and every engine and game type, behind it), then run for a few
+// frames. Faults of the file must
 // come back as load failures, never as crashes or leaks.
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "GameTypes.h"
 #include "platform/app/World.h"
 #include "platform/reflect/AssetDatabase.h"
 #include "platform/reflect/EngineTypes.h"
@@ -99,6 +101,7 @@ struct Lamp : engine::Component {
 bool RegisterTypes() {
   using engine::reflect::TypeRegistry;
   engine::reflect::RegisterEngineTypes();
+  RegisterGameTypes();
   TypeRegistry::RegisterComponent<Door>("Door");
   TypeRegistry::RegisterComponent<Lamp>("Lamp");
   TypeRegistry::RegisterAsset<Tuning>("Tuning");
