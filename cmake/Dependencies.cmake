@@ -36,3 +36,6 @@ pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 
 # Sound output (OpenAL Soft).
 find_package(OpenAL REQUIRED)
+
+# Password hashing (Argon2id).
+pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)

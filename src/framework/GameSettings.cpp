@@ -1,0 +1,37 @@
+#include "framework/GameSettings.h"
+
+#include "platform/reflect/Type.h"
+#include "platform/storage/Prefs.h"
+
+namespace KORVEL {
+
+namespace {
+void Store(std::string_view key, bool value) { engine::Prefs::SetString(key, value ? "True" : "False"); }
+}  // namespace
+
+void GameSettings::Describe(engine::reflect::TypeBuilder<GameSettings>& type) {
+  type.Field("soundStatus", &GameSettings::soundStatus)
+      .Field("vibrateStatus", &GameSettings::vibrateStatus)
+      .Field("url_Android_PrivacyPolicy", &GameSettings::url_Android_PrivacyPolicy)
+      .Field("url_iOS_PrivacyPolicy", &GameSettings::url_iOS_PrivacyPolicy)
+      .Field("url_Android", &GameSettings::url_Android)
+      .Field("url_iOS", &GameSettings::url_iOS)
+      .Field("url_Android_MoreGames", &GameSettings::url_Android_MoreGames)
+      .Field("url_iOS_MoreGames", &GameSettings::url_iOS_MoreGames)
+      .Field("shareMessage", &GameSettings::shareMessage)
+      .Field("bundleIdentifier", &GameSettings::bundleIdentifier)
+      .Field("productName", &GameSettings::productName)
+      .Field("developerPasswordHash", &GameSettings::developerPasswordHash);
+}
+
+void GameSettings::SetSoundStatus(bool muted) {
+  soundStatus = muted;
+  Store(kSoundKey, muted);
+}
+
+void GameSettings::SetVibrateStatue(bool on) {
+  vibrateStatus = on;
+  Store(kVibrateKey, on);
+}
+
+}  // namespace KORVEL

@@ -1,0 +1,55 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "framework/SingletonScriptable.h"
+
+namespace engine::reflect {
+template <class T>
+class TypeBuilder;
+}
+
+namespace KORVEL {
+
+// The game's one settings asset (GameSettings.asset.json in the asset folder): the sound and
+// vibration switches, the outside links, the sharing text, the store identity and the developer
+// password's hash. Switch changes live in memory for the rest of the run; they are written to
+// the key-value store but never read back, so every start begins with the asset's values.
+class GameSettings : public SingletonScriptable<GameSettings> {
+ public:
+  static constexpr std::string_view kSoundKey = "Sound";
+  static constexpr std::string_view kVibrateKey = "Vibrate";
+  static constexpr const char* kPlaceholderUrl = "https://www.example.com/";
+
+  static void Describe(engine::reflect::TypeBuilder<GameSettings>& type);
+
+  bool soundStatus = false;  // true while sound is muted
+  bool vibrateStatus = false;
+  std::string url_Android_PrivacyPolicy = kPlaceholderUrl;
+  std::string url_iOS_PrivacyPolicy = kPlaceholderUrl;
+  std::string url_Android = kPlaceholderUrl;
+  std::string url_iOS = kPlaceholderUrl;
+  std::string url_Android_MoreGames = kPlaceholderUrl;
+  std::string url_iOS_MoreGames = kPlaceholderUrl;
+  std::string shareMessage = "Hey, Check this game out.";
+  std::string bundleIdentifier;
+  std::string productName;
+  // A salted Argon2id hash (engine::PasswordHash); the password itself is kept nowhere. Empty
+  // lets no password in.
+  std::string developerPasswordHash;
+
+  bool SoundStatus() const { return soundStatus; }
+  // Also stores "Sound" as "True" or "False".
+  void SetSoundStatus(bool muted);
+  bool VibrateStatue() const { return vibrateStatus; }
+  // Also stores "Vibrate" as "True" or "False".
+  void SetVibrateStatue(bool on);
+
+  // The Android links are the ones the game opens.
+  const std::string& PrivacyPolicy() const { return url_Android_PrivacyPolicy; }
+  const std::string& AppUrl() const { return url_Android; }
+  const std::string& MoreGames() const { return url_Android_MoreGames; }
+  std::string ShareImageName() const { return productName + ".png"; }
+};
+
+}  // namespace KORVEL

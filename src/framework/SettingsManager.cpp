@@ -1,0 +1,50 @@
+#include "framework/SettingsManager.h"
+
+#include "framework/GameSettings.h"
+#include "platform/audio/Audio.h"
+#include "platform/reflect/Type.h"
+#include "platform/sdk/Haptics.h"
+#include "platform/sdk/WebLinks.h"
+
+namespace KORVEL {
+
+void SettingsManager::Describe(engine::reflect::TypeBuilder<SettingsManager>& type) {
+  type.Operation("ToggleSound", &SettingsManager::ToggleSound)
+      .Operation("ToggleVibrate", &SettingsManager::ToggleVibrate)
+      .Operation("OpenPrivacyPolicy", &SettingsManager::OpenPrivacyPolicy)
+      .Operation("OpenAppURL", &SettingsManager::OpenAppURL)
+      .Operation("OpenMoreGames", &SettingsManager::OpenMoreGames);
+}
+
+void SettingsManager::OnStart() {
+  if (const GameSettings* settings = GameSettings::Instance()) engine::Audio::SetPaused(settings->soundStatus);
+}
+
+void SettingsManager::ToggleSound() {
+  GameSettings* settings = GameSettings::Instance();
+  if (!settings) return;
+  const bool paused = !engine::Audio::paused();
+  engine::Audio::SetPaused(paused);
+  settings->SetSoundStatus(paused);
+}
+
+void SettingsManager::ToggleVibrate() {
+  GameSettings* settings = GameSettings::Instance();
+  if (!settings) return;
+  settings->SetVibrateStatue(!settings->vibrateStatus);
+  engine::Haptics::SetEnabled(settings->vibrateStatus);
+}
+
+void SettingsManager::OpenPrivacyPolicy() {
+  if (const GameSettings* settings = GameSettings::Instance()) engine::WebLinks::Open(settings->PrivacyPolicy());
+}
+
+void SettingsManager::OpenAppURL() {
+  if (const GameSettings* settings = GameSettings::Instance()) engine::WebLinks::Open(settings->AppUrl());
+}
+
+void SettingsManager::OpenMoreGames() {
+  if (const GameSettings* settings = GameSettings::Instance()) engine::WebLinks::Open(settings->MoreGames());
+}
+
+}  // namespace KORVEL

@@ -1,0 +1,28 @@
+#pragma once
+#include "platform/scene/Component.h"
+
+namespace engine::reflect {
+template <class T>
+class TypeBuilder;
+}
+
+namespace KORVEL {
+
+// The settings screen: its buttons switch sound and vibration and open the outside links of the
+// settings asset.
+class SettingsManager : public engine::Component {
+ public:
+  static void Describe(engine::reflect::TypeBuilder<SettingsManager>& type);
+
+  void ToggleSound();
+  void ToggleVibrate();
+  void OpenPrivacyPolicy();
+  void OpenAppURL();
+  void OpenMoreGames();
+
+ protected:
+  // Applies the asset's sound switch to the audio output.
+  void OnStart() override;
+};
+
+}  // namespace KORVEL

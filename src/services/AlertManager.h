@@ -1,0 +1,50 @@
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/CachedBehaviour.h"
+#include "platform/core/Ref.h"
+
+namespace engine::reflect {
+class Prefab;
+template <class T>
+class TypeBuilder;
+}  // namespace engine::reflect
+
+class Alert;
+
+// Draws short text alerts that float up the screen and fade out, reached from anywhere through
+// Notification. One manager lives from its first creation to the end of the application, across
+// scene loads (it sits on a root canvas); later copies remove themselves. Alerts come from a pool
+// and go back to it when their showing ends, so any number can be on screen at once.
+class AlertManager : public KORVEL::CachedBehaviour {
+ public:
+  static constexpr std::string_view kAlertTemplatePath = "UI/AlertPrefab";
+  static constexpr std::size_t kPoolCapacity = 10;
+  static constexpr std::size_t kPoolMaxSize = 10000;  // free alerts kept; more are left hidden
+
+  static void Describe(engine::reflect::TypeBuilder<AlertManager>& type);
+
+  // Shows `alertMessage` floating for `duration` seconds after `delay` seconds.
+  static void Notification(const std::string& alertMessage, float duration, float delay);
+
+  // The alert pool. Get hands out the alert released last, or a new copy of the template under
+  // the manager (nullptr without a live manager or a template). Release hides the alert and keeps
+  // it for reuse; it does not check whether the alert is already in the pool.
+  static Alert* GetAlert();
+  static void ReleaseAlert(Alert& alert);
+  static std::size_t CountInactive();
+
+  void OnCreate() override;
+
+ private:
+  static Alert* CreateAlert();
+  static void LoadTemplate();
+
+  static inline engine::Ref<AlertManager> _instance;
+  // Kept by the asset database (valid until it is reset); empty when the file holds no Alert.
+  static inline const engine::reflect::Prefab* _alertTemplate = nullptr;
+  static inline std::vector<engine::Ref<Alert>> AlertPool;
+};
