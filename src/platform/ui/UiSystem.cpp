@@ -61,6 +61,9 @@ const std::vector<Canvas*>& UiSystem::OrderedCanvases() {
 
 void UiSystem::Draw() {
   ScreenDrawList& list = ScreenDrawList::Main();
+  // Each frame's list starts empty, also in runs that never draw it (headless without a
+  // renderer): otherwise it would keep every frame's items.
+  list.Clear();
   drawer_.Draw(OrderedCanvases(), list);
   DrawJoystick(list);
 }
