@@ -11,6 +11,12 @@ void AnimationEvents::Describe(engine::reflect::TypeBuilder<AnimationEvents>& ty
   type.Field("events", &AnimationEvents::events).Operation("InvokeEventByIndex", &AnimationEvents::InvokeEventByIndex);
 }
 
+bool AnimationEvents::OnAnimationEvent(std::string_view function, int argument) {
+  if (function != "InvokeEventByIndex") return false;
+  InvokeEventByIndex(argument);
+  return true;
+}
+
 void AnimationEvents::InvokeEventByIndex(int eventIndex) {
   if (eventIndex < 0 || static_cast<std::size_t>(eventIndex) >= events.size()) {
     engine::Log::Error("AnimationEvents on '" + name() + "': event index " + std::to_string(eventIndex) +

@@ -3,26 +3,16 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/anim/AnimationEventReceiver.h"
+#include "platform/anim/AnimatorSystem.h"
 #include "platform/core/Log.h"
 #include "platform/reflect/Type.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/SceneObject.h"
 
 namespace engine {
 
 namespace {
-const char* KindName(AnimatorParameterType type) {
-  switch (type) {
-    case AnimatorParameterType::Float:
-      return "Float";
-    case AnimatorParameterType::Int:
-      return "Int";
-    case AnimatorParameterType::Bool:
-      return "Bool";
-    case AnimatorParameterType::Trigger:
-      return "Trigger";
-  }
-  return "?";
-}
-
 double ReadAs(AnimatorParameterType type, double value) {
   switch (type) {
     case AnimatorParameterType::Float:
@@ -36,6 +26,30 @@ double ReadAs(AnimatorParameterType type, double value) {
   }
   return 0.0;
 }
+
+int StateIndex(const AnimatorGraph::Layer& layer, std::string_view name) {
+  for (std::size_t i = 0; i < layer.states.size(); ++i)
+    if (layer.states[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+bool Compare(AnimatorConditionMode mode, float value, float threshold) {
+  switch (mode) {
+    case AnimatorConditionMode::If:
+      return value != 0.0f;
+    case AnimatorConditionMode::IfNot:
+      return value == 0.0f;
+    case AnimatorConditionMode::Greater:
+      return value > threshold;
+    case AnimatorConditionMode::Less:
+      return value < threshold;
+    case AnimatorConditionMode::Equals:
+      return value == threshold;
+    case AnimatorConditionMode::NotEqual:
+      return value != threshold;
+  }
+  return false;
+}
 }  // namespace
 
 bool AnimatorStateInfo::IsName(std::string_view name) const {
@@ -44,9 +58,65 @@ bool AnimatorStateInfo::IsName(std::string_view name) const {
   return hash == shortNameHash || hash == fullPathHash;
 }
 
-Animator::Animator() { layers_.push_back({kBaseLayerName, 1.0f, 1.0f, {}}); }
+Animator::Animator() { layers_.emplace_back(kBaseLayerName, 1.0f, std::string()); }
+
+Animator::~Animator() { AnimatorSystem::Remove(*this); }
+
+void Animator::Describe(reflect::TypeBuilder<Animator>& type) {
+  type.Field("controller", &Animator::controller_)
+      .Field("applyRootMotion", &Animator::applyRootMotion_)
+      .Field("speed", &Animator::speed_)
+      .Field("layerWeights", &Animator::layerWeights_)
+      .Operation(
+          "SetTrigger", +[](Animator& animator, std::string name) { animator.SetTrigger(StringToHash(name)); })
+      .Operation(
+          "ResetTrigger", +[](Animator& animator, std::string name) { animator.ResetTrigger(StringToHash(name)); });
+}
+
+void Animator::OnCreate() { Prepare(); }
+
+void Animator::Prepare() const {
+  // Animators are never const objects; only the view of this one is.
+  if (controller_ != applied_) const_cast<Animator*>(this)->SetController(controller_.get());
+}
+
+void Animator::OnEnable() { AnimatorSystem::Add(*this); }
+
+void Animator::OnDisable() { AnimatorSystem::Remove(*this); }
+
+void Animator::SetController(AnimatorController* controller) {
+  controller_ = controller;
+  applied_ = controller;
+  parameters_.clear();
+  parameterIndex_.clear();
+  graphParameters_.clear();
+  layers_.clear();
+  skeleton_.Clear();
+  if (controller) {
+    for (const AnimatorParameter& parameter : controller->parameters())
+      graphParameters_.push_back(
+          parameterIndex_.at(AddParameter(parameter.name, parameter.type, parameter.defaultValue)));
+    const AnimatorGraph& graph = controller->graph();
+    for (std::size_t i = 0; i < graph.layers().size(); ++i) {
+      const AnimatorGraph::Layer& layer = graph.layers()[i];
+      const auto weight = layerWeights_.find(layer.name);
+      const float start =
+          i == 0 ? 1.0f : std::clamp(weight != layerWeights_.end() ? weight->second : layer.weight, 0.0f, 1.0f);
+      layers_.emplace_back(
+          layer.name, start,
+          layer.defaultState >= 0 ? layer.states[static_cast<std::size_t>(layer.defaultState)].name : "");
+      EnterState(static_cast<int>(i), layers_.back().defaultState);
+    }
+    for (const auto& [layer, weight] : layerWeights_)
+      if (std::none_of(layers_.begin(), layers_.end(), [&](const Layer& l) { return l.name == layer; }))
+        Log::Warning("Animator on '" + name() + "': layerWeights names the layer '" + layer + "', which " +
+                     controller->assetPath() + " lacks.");
+  }
+  if (layers_.empty()) layers_.emplace_back(kBaseLayerName, 1.0f, std::string());
+}
 
 int Animator::AddParameter(std::string_view name, AnimatorParameterType type, double defaultValue) {
+  Prepare();
   const int id = StringToHash(name);
   if (const auto found = parameterIndex_.find(id); found != parameterIndex_.end()) {
     const std::string& existing = parameters_[found->second].name;
@@ -66,6 +136,7 @@ void Animator::WarnOnce(std::unordered_set<int>& warned, int key, const std::str
 }
 
 const Animator::Parameter* Animator::Find(int id, AnimatorParameterType type) const {
+  Prepare();
   const auto found = parameterIndex_.find(id);
   if (found == parameterIndex_.end()) {
     WarnOnce(warnedIds_, id, "parameter id " + std::to_string(id) + " does not exist.");
@@ -74,7 +145,8 @@ const Animator::Parameter* Animator::Find(int id, AnimatorParameterType type) co
   const Parameter& parameter = parameters_[found->second];
   if (parameter.type != type) {
     WarnOnce(warnedIds_, id,
-             "parameter '" + parameter.name + "' is a " + KindName(parameter.type) + ", not a " + KindName(type) + ".");
+             "parameter '" + parameter.name + "' is a " + AnimatorParameterTypeName(parameter.type) + ", not a " +
+                 AnimatorParameterTypeName(type) + ".");
     return nullptr;
   }
   return &parameter;
@@ -120,12 +192,19 @@ float Animator::GetFloat(int id) const {
 }
 
 int Animator::AddLayer(std::string name, float defaultWeight) {
+  Prepare();
   const float weight = std::clamp(defaultWeight, 0.0f, 1.0f);
-  layers_.push_back({std::move(name), weight, weight, {}});
+  layers_.emplace_back(std::move(name), weight, std::string());
   return layerCount() - 1;
 }
 
+int Animator::layerCount() const {
+  Prepare();
+  return static_cast<int>(layers_.size());
+}
+
 const Animator::Layer* Animator::FindLayer(int layer) const {
+  Prepare();
   if (layer >= 0 && layer < layerCount()) return &layers_[static_cast<std::size_t>(layer)];
   WarnOnce(warnedLayers_, layer,
            "layer index " + std::to_string(layer) + " is out of range (" + std::to_string(layerCount()) + " layers).");
@@ -144,16 +223,50 @@ float Animator::GetLayerWeight(int layer) const {
   return found ? found->weight : 0.0f;
 }
 
-void Animator::EnterState(Layer& layer, const std::string& state) {
-  layer.shortNameHash = state.empty() ? 0 : StringToHash(state);
-  layer.fullPathHash = state.empty() ? 0 : StringToHash(layer.name + "." + state);
+const AnimatorGraph* Animator::Graph() const {
+  const AnimatorController* controller = applied_.get();
+  return controller ? &controller->graph() : nullptr;
+}
+
+const AnimatorGraph::Layer* Animator::GraphLayer(int layer) const {
+  const AnimatorGraph* graph = Graph();
+  if (!graph || layer < 0 || static_cast<std::size_t>(layer) >= graph->layers().size()) return nullptr;
+  const AnimatorGraph::Layer& found = graph->layers()[static_cast<std::size_t>(layer)];
+  return found.states.empty() ? nullptr : &found;
+}
+
+void Animator::EnterState(int layer, const std::string& state) {
+  Layer& entered = layers_[static_cast<std::size_t>(layer)];
+  if (const AnimatorGraph::Layer* graphLayer = GraphLayer(layer)) {
+    const int index = StateIndex(*graphLayer, state);
+    entered.playback.Enter(index >= 0 ? index : graphLayer->defaultState);
+    SyncStateHashes(layer);
+    return;
+  }
+  entered.shortNameHash = state.empty() ? 0 : StringToHash(state);
+  entered.fullPathHash = state.empty() ? 0 : StringToHash(entered.name + "." + state);
+}
+
+void Animator::SyncStateHashes(int layer) {
+  const AnimatorGraph::Layer* graphLayer = GraphLayer(layer);
+  if (!graphLayer) return;
+  Layer& synced = layers_[static_cast<std::size_t>(layer)];
+  const AnimatorGraph::State& state = graphLayer->states[static_cast<std::size_t>(synced.playback.current().state)];
+  synced.shortNameHash = state.shortNameHash;
+  synced.fullPathHash = state.fullPathHash;
 }
 
 void Animator::SetDefaultState(int layer, std::string_view state) {
   Layer* found = FindLayer(layer);
   if (!found) return;
+  const AnimatorGraph::Layer* graphLayer = GraphLayer(layer);
+  if (graphLayer && StateIndex(*graphLayer, state) < 0) {
+    Log::Warning("Animator on '" + name() + "': layer '" + found->name + "' has no state named '" + std::string(state) +
+                 "'.");
+    return;
+  }
   found->defaultState = std::string(state);
-  EnterState(*found, found->defaultState);
+  EnterState(layer, found->defaultState);
 }
 
 AnimatorStateInfo Animator::GetCurrentStateInfo(int layer) const {
@@ -162,23 +275,130 @@ AnimatorStateInfo Animator::GetCurrentStateInfo(int layer) const {
   AnimatorStateInfo info;
   info.fullPathHash = found->fullPathHash;
   info.shortNameHash = found->shortNameHash;
+  if (const AnimatorGraph::Layer* graphLayer = GraphLayer(layer)) {
+    const StatePlayback& playback = found->playback.current();
+    const AnimatorGraph::State& state = graphLayer->states[static_cast<std::size_t>(playback.state)];
+    info.normalizedTime = static_cast<float>(playback.time / state.length());
+    info.length = state.speed > 0.0f ? state.length() / state.speed : state.length();
+  }
   return info;
 }
 
-void Animator::Rebind() {
-  for (Parameter& p : parameters_) p.value = p.defaultValue;
-  for (Layer& layer : layers_) {
-    layer.weight = layer.defaultWeight;
-    EnterState(layer, layer.defaultState);
-  }
+bool Animator::IsInTransition(int layer) const {
+  const Layer* found = FindLayer(layer);
+  return found && found->playback.inTransition();
 }
 
-// The controller (parameters, layers, states) is declared in code until the animation module
-// reads clips and controllers from files; bindings may set parameters by name.
-void Animator::Describe(reflect::TypeBuilder<Animator>& type) {
-  type.Operation("SetTrigger", +[](Animator& animator, std::string name) { animator.SetTrigger(StringToHash(name)); })
-      .Operation("ResetTrigger",
-                 +[](Animator& animator, std::string name) { animator.ResetTrigger(StringToHash(name)); });
+void Animator::Rebind() {
+  Prepare();
+  for (Parameter& p : parameters_) p.value = p.defaultValue;
+  for (int i = 0; i < layerCount(); ++i) {
+    Layer& layer = layers_[static_cast<std::size_t>(i)];
+    layer.weight = layer.defaultWeight;
+    EnterState(i, layer.defaultState);
+  }
+  Bind();
+  if (const AnimatorGraph* graph = Graph(); graph && enabled()) skeleton_.WriteBindPose(*graph);
+}
+
+void Animator::Bind() {
+  std::vector<std::string> missing;
+  skeleton_.Bind(node(), Graph(), missing);
+  const AnimatorController* controller = applied_.get();
+  for (const std::string& bone : missing)
+    WarnOnce(
+        warnedBones_, StringToHash(bone),
+        "the bone '" + bone + "' that " + (controller ? controller->assetPath() : "") + " animates is not below it.");
+}
+
+Node* Animator::GetBoneTransform(HumanBone bone) {
+  Prepare();
+  if (!skeleton_.HumanBoneNode(bone)) Bind();
+  return skeleton_.HumanBoneNode(bone);
+}
+
+void Animator::Update(float deltaTime) {
+  Prepare();
+  const AnimatorGraph* graph = Graph();
+  if (!graph) return;
+  if (!skeleton_.bound()) Bind();
+  const float step = deltaTime * std::max(speed_, 0.0f);
+  passedEvents_.clear();
+  skeleton_.BeginPose();
+  for (int i = 0; i < layerCount(); ++i) {
+    const AnimatorGraph::Layer* graphLayer = GraphLayer(i);
+    if (!graphLayer) continue;
+    Layer& layer = layers_[static_cast<std::size_t>(i)];
+    // A layer nobody sees sends no events.
+    layer.playback.Advance(*graphLayer, step, i == 0 || layer.weight > 0.0f ? &passedEvents_ : nullptr);
+    if (!layer.playback.inTransition()) ChooseTransition(layer, *graphLayer);
+    SyncStateHashes(i);
+    skeleton_.ApplyLayer(*graph, *graphLayer, layer.playback, i == 0 ? 1.0f : layer.weight);
+  }
+  if (applyRootMotion_) ApplyRootMotion(*graph);
+  skeleton_.Write(*graph, applyRootMotion_);
+  SendEvents();
+}
+
+void Animator::ChooseTransition(Layer& layer, const AnimatorGraph::Layer& graphLayer) {
+  const int current = layer.playback.current().state;
+  const AnimatorGraph::State& state = graphLayer.states[static_cast<std::size_t>(current)];
+  for (const AnimatorGraph::Transition& transition : graphLayer.anyStateTransitions) {
+    if (transition.to == current && !transition.canTransitionToSelf) continue;
+    if (Holds(transition, layer.playback, state)) return Take(transition, layer);
+  }
+  for (const AnimatorGraph::Transition& transition : state.transitions)
+    if (Holds(transition, layer.playback, state)) return Take(transition, layer);
+}
+
+bool Animator::Holds(const AnimatorGraph::Transition& transition, const LayerPlayback& playback,
+                     const AnimatorGraph::State& state) const {
+  if (transition.hasExitTime && !playback.ExitTimeReached(state, transition.exitTime)) return false;
+  return std::all_of(
+      transition.conditions.begin(), transition.conditions.end(), [&](const AnimatorGraph::Condition& condition) {
+        const Parameter& parameter = parameters_[graphParameters_[static_cast<std::size_t>(condition.parameter)]];
+        return Compare(condition.mode, static_cast<float>(parameter.value), condition.threshold);
+      });
+}
+
+void Animator::Take(const AnimatorGraph::Transition& transition, Layer& layer) {
+  for (const AnimatorGraph::Condition& condition : transition.conditions) {
+    Parameter& parameter = parameters_[graphParameters_[static_cast<std::size_t>(condition.parameter)]];
+    if (parameter.type == AnimatorParameterType::Trigger) parameter.value = 0.0;
+  }
+  layer.playback.StartTransition(transition.to, transition.duration);
+}
+
+void Animator::ApplyRootMotion(const AnimatorGraph& graph) {
+  const AnimatorGraph::Layer* base = GraphLayer(0);
+  Node* frame = skeleton_.RootBoneParent(graph);
+  if (!base || !frame) return;
+  const Vec3 motion = skeleton_.RootMotion(graph, *base, layers_[0].playback);
+  if (motion == Vec3(0.0f)) return;
+  // Measured before the move: the hips' parent may be this node or below it.
+  const Vec3 worldMotion = frame->TransformVector(motion);
+  node().SetPosition(node().position() + worldMotion);
+}
+
+void Animator::SendEvents() {
+  // A receiver may destroy this animator's object; its components stay in memory until the end
+  // of the frame, so the walk only stops.
+  for (std::size_t i = 0; i < passedEvents_.size() && IsAlive(); ++i) {
+    const PassedEvent passed = passedEvents_[i];
+    const AnimationClip* clip = passed.clip.get();
+    if (!clip) continue;
+    bool taken = false;
+    const SceneObject& object = sceneObject();
+    for (std::size_t c = 0; c < object.components().size(); ++c) {
+      Component* component = object.components()[c].get();
+      auto* receiver = component->IsAlive() ? dynamic_cast<AnimationEventReceiver*>(component) : nullptr;
+      if (receiver && receiver->OnAnimationEvent(passed.event->function, passed.event->argument)) taken = true;
+    }
+    const int key = StringToHash(passed.event->function);
+    if (!taken && !warnedEvents_.count(key))
+      WarnOnce(warnedEvents_, key,
+               "nothing on it takes the event '" + passed.event->function + "' of " + clip->assetPath() + ".");
+  }
 }
 
 }  // namespace engine

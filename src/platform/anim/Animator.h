@@ -1,11 +1,18 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
+#include "platform/anim/AnimatorController.h"
+#include "platform/anim/AnimatorSkeleton.h"
+#include "platform/anim/HumanBone.h"
+#include "platform/anim/LayerPlayback.h"
+#include "platform/core/Ref.h"
 #include "platform/scene/Component.h"
 
 namespace engine::reflect {
@@ -15,7 +22,7 @@ class TypeBuilder;
 
 namespace engine {
 
-enum class AnimatorParameterType { Float, Int, Bool, Trigger };
+class Node;
 
 // What an animator layer is playing. Hashes are Animator::StringToHash of the state's name
 // (short) and of "<layer>.<state>" (full path); both are 0 on a layer without states.
@@ -28,10 +35,15 @@ struct AnimatorStateInfo {
   bool IsName(std::string_view name) const;
 };
 
-// The parameter store and layers of an animated character. The controller declares the
-// parameters and layers; gameplay sets parameters by hashed id every frame. A fault in the
-// gameplay side (an id the controller lacks, the wrong kind, a layer that does not exist) is
-// logged once per id or layer index and otherwise ignored, so a frame loop does not flood the log.
+// Plays a controller on the bones below its object. Gameplay sets parameters by hashed id;
+// once per frame, after the navigation agents and before the late hooks, the animator moves its
+// states on, takes the transitions whose conditions now hold, blends layer over layer and writes
+// the pose into the bones. A disabled animator leaves the bones alone. Without a controller it is a
+// store of the parameters and layers declared in code.
+//
+// A fault in the gameplay side (an id the controller lacks, the wrong kind, a layer that does
+// not exist) is logged once per id or layer index and otherwise ignored, so a frame loop does
+// not flood the log.
 class Animator : public Component {
  public:
   static constexpr const char* kBaseLayerName = "Base";
@@ -47,9 +59,17 @@ class Animator : public Component {
   }
 
   Animator();
+  ~Animator() override;
 
-  // The fields a level designer sets, and the operations bindings may call.
+  // The fields a level designer sets: "controller" (an asset path), "applyRootMotion", "speed"
+  // and "layerWeights", start weights by layer name over the controller's ({"Carry": 0} for a
+  // figure that never carries); and the operations bindings may call.
   static void Describe(reflect::TypeBuilder<Animator>& type);
+
+  // Replaces the parameters and layers with the controller's (nullptr: none), every layer in
+  // its default state; the bones are found again on the next update.
+  void SetController(AnimatorController* controller);
+  AnimatorController* controller() const { return controller_.get(); }
 
   // Declares a parameter; `defaultValue` is read as the parameter's kind (non-zero is true,
   // triggers always start cleared). Returns its id.
@@ -68,19 +88,43 @@ class Animator : public Component {
 
   // Layer 0 is the base layer; its weight is always 1. Weights are clamped to [0, 1].
   int AddLayer(std::string name, float defaultWeight);
-  int layerCount() const { return static_cast<int>(layers_.size()); }
+  int layerCount() const;
   void SetLayerWeight(int layer, float weight);
   float GetLayerWeight(int layer) const;
 
   // The state a layer starts in (and returns to on Rebind); setting it restarts the layer there.
   void SetDefaultState(int layer, std::string_view state);
+  // During a transition, the state being left.
   AnimatorStateInfo GetCurrentStateInfo(int layer) const;
+  bool IsInTransition(int layer) const;
 
   // Back to the controller's start: parameter defaults, triggers cleared, default layer
-  // weights, every layer in its default state.
+  // weights, every layer in its default state, and (when enabled) the bones in their bind pose,
+  // the pose they had when the animator found them.
   void Rebind();
 
+  // The node of a human bone below the object (found by its name), or null.
+  Node* GetBoneTransform(HumanBone bone);
+
+  // With root motion the hips' horizontal motion in the clips moves the animator's object, and
+  // the hips keep their horizontal place on it.
+  bool applyRootMotion() const { return applyRootMotion_; }
+  void SetApplyRootMotion(bool apply) { applyRootMotion_ = apply; }
+  // How fast the animator's time runs, 1 being the game's (scaled) time; not below 0.
+  float speed() const { return speed_; }
+  void SetSpeed(float speed) { speed_ = speed < 0.0f ? 0.0f : speed; }
+
+  // One frame of `deltaTime` seconds: playback, transitions, the pose, root motion, then the
+  // events passed. The animation phase of the frame calls this for every enabled animator.
+  void Update(float deltaTime);
+
+  void OnCreate() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
  private:
+  friend class AnimatorSystem;
+
   struct Parameter {
     std::string name;
     AnimatorParameterType type;
@@ -88,27 +132,64 @@ class Animator : public Component {
     double value;
   };
   struct Layer {
+    Layer(std::string layerName, float startWeight, std::string startState)
+        : name(std::move(layerName)),
+          defaultWeight(startWeight),
+          weight(startWeight),
+          defaultState(std::move(startState)) {}
+
     std::string name;
     float defaultWeight;
     float weight;
     std::string defaultState;
     int fullPathHash = 0;
     int shortNameHash = 0;
+    LayerPlayback playback;  // of a layer of the controller's graph that has states
   };
 
+  // Takes the controller a file set (the field is written directly) before anything reads the
+  // parameters or layers, so gameplay that runs its creation hook before this one's finds them.
+  void Prepare() const;
   // The parameter `id` if it exists and is of kind `type`; otherwise logs (once) and null.
   Parameter* Find(int id, AnimatorParameterType type);
   const Parameter* Find(int id, AnimatorParameterType type) const;
   Layer* FindLayer(int layer);
   const Layer* FindLayer(int layer) const;
   void WarnOnce(std::unordered_set<int>& warned, int key, const std::string& text) const;
-  static void EnterState(Layer& layer, const std::string& state);
+
+  // The graph of the controller, or null (none, or it was unloaded).
+  const AnimatorGraph* Graph() const;
+  // The controller's layer `layer` when it has states, or null.
+  const AnimatorGraph::Layer* GraphLayer(int layer) const;
+  void EnterState(int layer, const std::string& state);
+  void SyncStateHashes(int layer);
+  void Bind();
+
+  void ChooseTransition(Layer& layer, const AnimatorGraph::Layer& graphLayer);
+  bool Holds(const AnimatorGraph::Transition& transition, const LayerPlayback& playback,
+             const AnimatorGraph::State& state) const;
+  void Take(const AnimatorGraph::Transition& transition, Layer& layer);
+  void ApplyRootMotion(const AnimatorGraph& graph);
+  void SendEvents();
 
   std::vector<Parameter> parameters_;  // declaration order
   std::unordered_map<int, std::size_t> parameterIndex_;
   std::vector<Layer> layers_;
   mutable std::unordered_set<int> warnedIds_;
   mutable std::unordered_set<int> warnedLayers_;
+  std::unordered_set<int> warnedBones_;
+  std::unordered_set<int> warnedEvents_;
+
+  Ref<AnimatorController> controller_;
+  Ref<AnimatorController> applied_;            // the controller whose parameters and layers these are
+  std::vector<std::size_t> graphParameters_;   // index in parameters_ of each controller parameter
+  std::map<std::string, float> layerWeights_;  // default weights by layer name, over the controller's
+  bool applyRootMotion_ = false;
+  float speed_ = 1.0f;
+
+  AnimatorSkeleton skeleton_;
+  std::vector<PassedEvent> passedEvents_;
+  std::size_t systemIndex_ = static_cast<std::size_t>(-1);
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/anim/AnimatorSystem.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -26,6 +27,7 @@ World::World() : scene_(std::make_unique<Scene>("Scene")), navigation_(std::make
   physics_ = std::make_unique<PhysicsWorld>();
   AddPhaseHandler(FramePhase::PhysicsSimulation, [this] { physics_->Step(Time::kPhysicsStep); });
   AddPhaseHandler(FramePhase::Navigation, [this] { navigation_->Update(Time::deltaTime()); });
+  AddPhaseHandler(FramePhase::Animation, [] { AnimatorSystem::Update(Time::deltaTime()); });
   input_ = std::make_unique<Input>();
   ui_ = std::make_unique<UiSystem>();
   input_->SetInterceptor(ui_.get());

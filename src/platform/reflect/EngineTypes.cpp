@@ -1,6 +1,8 @@
 #include "platform/reflect/EngineTypes.h"
 
+#include "platform/anim/AnimationClip.h"
 #include "platform/anim/Animator.h"
+#include "platform/anim/AnimatorController.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/BoxCollider.h"
@@ -54,6 +56,8 @@ void RegisterEngineTypes() {
   R::RegisterComponent<Text>("Text");
   R::RegisterComponent<UiImage>("Image");
   R::RegisterAsset<Material>("Material");
+  R::RegisterAsset<AnimationClip>("AnimationClip");
+  R::RegisterAsset<AnimatorController>("AnimatorController");
 }
 
 }  // namespace engine::reflect

@@ -1,0 +1,43 @@
+#include "platform/anim/AnimatorSystem.h"
+
+#include <algorithm>
+
+#include "platform/anim/Animator.h"
+
+namespace engine {
+
+namespace {
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+}
+
+void AnimatorSystem::Add(Animator& animator) {
+  if (animator.systemIndex_ != kNone) return;
+  animator.systemIndex_ = members_.size();
+  members_.push_back(&animator);
+}
+
+void AnimatorSystem::Remove(Animator& animator) {
+  if (animator.systemIndex_ == kNone) return;
+  // Leaves a hole, so an update walking the list by index keeps its place.
+  members_[animator.systemIndex_] = nullptr;
+  animator.systemIndex_ = kNone;
+  holes_ = true;
+  if (!updating_) Compact();
+}
+
+void AnimatorSystem::Update(float deltaTime) {
+  updating_ = true;
+  const std::size_t count = members_.size();
+  for (std::size_t i = 0; i < count; ++i)
+    if (Animator* animator = members_[i]) animator->Update(deltaTime);
+  updating_ = false;
+  if (holes_) Compact();
+}
+
+void AnimatorSystem::Compact() {
+  std::erase(members_, nullptr);
+  for (std::size_t i = 0; i < members_.size(); ++i) members_[i]->systemIndex_ = i;
+  holes_ = false;
+}
+
+}  // namespace engine
