@@ -107,10 +107,12 @@ void Animator::SetController(AnimatorController* controller) {
           layer.defaultState >= 0 ? layer.states[static_cast<std::size_t>(layer.defaultState)].name : "");
       EnterState(static_cast<int>(i), layers_.back().defaultState);
     }
-    for (const auto& [layer, weight] : layerWeights_)
+    for (const auto& entry : layerWeights_) {
+      const std::string& layer = entry.first;
       if (std::none_of(layers_.begin(), layers_.end(), [&](const Layer& l) { return l.name == layer; }))
         Log::Warning("Animator on '" + name() + "': layerWeights names the layer '" + layer + "', which " +
                      controller->assetPath() + " lacks.");
+    }
   }
   if (layers_.empty()) layers_.emplace_back(kBaseLayerName, 1.0f, std::string());
 }
