@@ -1,5 +1,7 @@
 #include "GameTypes.h"
 
+#include "defense/ActiveRD.h"
+#include "defense/Ragdoll.h"
 #include "framework/AnimationEvents.h"
 #include "framework/GameController.h"
 #include "framework/GameSettings.h"
@@ -34,4 +36,6 @@ void RegisterGameTypes() {
   TypeRegistry::RegisterComponent<KORVEL::SettingsManager>("SettingsManager");
   TypeRegistry::RegisterComponent<DeveloperOptions>("DeveloperOptions");
   TypeRegistry::RegisterComponent<GraphManager>("GraphManager");
+  TypeRegistry::RegisterComponent<ActiveRD>("ActiveRD");
+  TypeRegistry::RegisterComponent<Ragdoll>("Ragdoll");
 }

@@ -1,11 +1,21 @@
 #include "platform/physics/CapsuleCollider.h"
 
+#include "platform/reflect/Type.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "platform/scene/Node.h"
 
 namespace engine {
+
+void CapsuleCollider::Describe(reflect::TypeBuilder<CapsuleCollider>& type) {
+  type.Base<Collider>()
+      .Field("radius", &CapsuleCollider::radius_)
+      .Field("height", &CapsuleCollider::height_)
+      .Field("direction", &CapsuleCollider::direction_);
+}
+
 
 void CapsuleCollider::SetRadius(float radius) {
   if (radius_ == radius) return;

@@ -2,6 +2,10 @@
 #include "platform/physics/Collider.h"
 
 namespace engine {
+namespace reflect {
+template <class T>
+class TypeBuilder;
+}
 
 // A capsule around the collider's centre: a cylinder along `direction` (0 = X, 1 = Y, 2 = Z of the
 // node) capped by two half spheres. `height` is the full length, caps included; a height below
@@ -9,6 +13,8 @@ namespace engine {
 // direction and the radius by the larger of the two other absolute scales.
 class CapsuleCollider : public Collider {
  public:
+  static void Describe(reflect::TypeBuilder<CapsuleCollider>& type);
+
   float radius() const { return radius_; }
   void SetRadius(float radius);
   float height() const { return height_; }

@@ -1,10 +1,23 @@
 #include "platform/physics/CharacterJoint.h"
 
+#include "platform/reflect/Type.h"
+
 #include "platform/physics/BulletScene.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace engine {
+
+void CharacterJoint::Describe(reflect::TypeBuilder<CharacterJoint>& type) {
+  type.Field("connectedBody", &CharacterJoint::connectedBody_)
+      .Field("anchor", &CharacterJoint::anchor_)
+      .Field("axis", &CharacterJoint::axis_)
+      .Field("swingAxis", &CharacterJoint::swingAxis_)
+      .Field("twistLimit", &CharacterJoint::twistLimit_)
+      .Field("swing1Limit", &CharacterJoint::swing1Limit_)
+      .Field("swing2Limit", &CharacterJoint::swing2Limit_);
+}
+
 
 CharacterJoint::CharacterJoint() = default;
 
@@ -13,6 +26,8 @@ CharacterJoint::~CharacterJoint() {
 }
 
 void CharacterJoint::OnEnable() {
+  // A body set from a file (not through SetConnectedBody) still counts as connected.
+  if (connectedBody_) toBody_ = true;
   if (PhysicsWorld* world = PhysicsWorld::TryCurrent()) world->Simulation().Enable(*this);
 }
 

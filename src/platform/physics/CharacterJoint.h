@@ -4,6 +4,10 @@
 #include "platform/scene/Component.h"
 
 namespace engine {
+namespace reflect {
+template <class T>
+class TypeBuilder;
+}
 
 class Rigidbody;
 namespace detail {
@@ -22,6 +26,8 @@ struct JointRecord;
 // also when `connectedAnchor` (the anchor in the connected node's frame) is recorded.
 class CharacterJoint : public Component {
  public:
+  static void Describe(reflect::TypeBuilder<CharacterJoint>& type);
+
   CharacterJoint();
   ~CharacterJoint() override;
 

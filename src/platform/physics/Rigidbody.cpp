@@ -1,5 +1,7 @@
 #include "platform/physics/Rigidbody.h"
 
+#include "platform/reflect/Type.h"
+
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -10,6 +12,15 @@
 #include "platform/scene/Node.h"
 
 namespace engine {
+
+void Rigidbody::Describe(reflect::TypeBuilder<Rigidbody>& type) {
+  type.Field("mass", &Rigidbody::mass_)
+      .Field("isKinematic", &Rigidbody::isKinematic_)
+      .Field("useGravity", &Rigidbody::useGravity_)
+      .Field("drag", &Rigidbody::drag_)
+      .Field("angularDrag", &Rigidbody::angularDrag_);
+}
+
 
 Rigidbody::Rigidbody() = default;
 

@@ -5,6 +5,10 @@
 #include "platform/scene/Component.h"
 
 namespace engine {
+namespace reflect {
+template <class T>
+class TypeBuilder;
+}
 
 namespace detail {
 class BulletScene;
@@ -47,6 +51,8 @@ constexpr bool HasAny(RigidbodyConstraints set, RigidbodyConstraints bits) {
 // orientation whatever forces, impulses, velocities or contacts say.
 class Rigidbody : public Component {
  public:
+  static void Describe(reflect::TypeBuilder<Rigidbody>& type);
+
   Rigidbody();
   ~Rigidbody() override;
 

@@ -6,6 +6,9 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/CharacterJoint.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/render/Camera.h"
@@ -36,6 +39,9 @@ void RegisterEngineTypes() {
   R::RegisterComponent<AudioListener>("AudioListener");
   R::RegisterComponent<AudioSource>("AudioSource");
   R::RegisterComponent<BoxCollider>("BoxCollider");
+  R::RegisterComponent<CapsuleCollider>("CapsuleCollider");
+  R::RegisterComponent<CharacterJoint>("CharacterJoint");
+  R::RegisterComponent<Rigidbody>("Rigidbody");
   R::RegisterComponent<SphereCollider>("SphereCollider");
   R::RegisterComponent<Camera>("Camera");
   R::RegisterComponent<DecalProjector>("DecalProjector");
