@@ -3,12 +3,15 @@
 // cone-twist joints, lying on a floor. Both sides use the same shapes, masses, damping, solver
 // iterations and broadphase settings, and keep every body awake so that each step does the full
 // work. The engine side is a whole World step of 0.02 s (one physics step with the sync of moved
-// nodes, the write-back into the nodes and the event collection); the bare side is
-// btDiscreteDynamicsWorld::stepSimulation alone. Goal: engine ≤ 1.10 × bare.
+// nodes, the write-back into the nodes and the events, plus the frame's other phases); the bare
+// side is btDiscreteDynamicsWorld::stepSimulation alone. Goal: engine ≤ 1.10 × bare (the
+// engine_per_bare counter). A last benchmark counts the allocations of steady queries.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -16,6 +19,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CharacterJoint.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsAllocator.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
@@ -136,25 +140,6 @@ void BuildEngineRagdolls(World& world) {
   for (int i = 0; i < kRagdolls; ++i) BuildEngineRagdoll(world.scene(), RagdollOrigin(i));
 }
 
-template <class Build>
-void RunEngine(benchmark::State& state, Build build) {
-  World world;
-  build(world);
-  for (int i = 0; i < kWarmUpSteps; ++i) world.Step(kStep);
-  const std::uint64_t before = allocation_counter::Count();
-  for (auto _ : state) world.Step(kStep);
-  state.counters["allocations_per_step"] =
-      benchmark::Counter(static_cast<double>(allocation_counter::Count() - before), benchmark::Counter::kAvgIterations);
-  state.counters["bodies"] = static_cast<double>(world.physics().bodyCount());
-}
-
-void BM_EngineBoxes(benchmark::State& state) {
-  const int count = static_cast<int>(state.range(0));
-  RunEngine(state, [count](World& world) { BuildEngineBoxes(world, count); });
-}
-
-void BM_EngineRagdolls(benchmark::State& state) { RunEngine(state, BuildEngineRagdolls); }
-
 // ---- Bare Bullet -------------------------------------------------------------------------------
 
 btVector3 Bt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
@@ -249,30 +234,89 @@ void BuildBareRagdolls(BareWorld& bare) {
   }
 }
 
-template <class Build>
-void RunBare(benchmark::State& state, Build build) {
-  PhysicsAllocator::Install();  // so that Bullet's allocations are counted the same way
+// ---- Side by side ------------------------------------------------------------------------------
+
+using Clock = std::chrono::steady_clock;
+
+// Both worlds live side by side and take turns in blocks of steps, so that a change in the
+// machine's load hits both alike. The reported time is the engine's per step; the counters give
+// bare Bullet's and the ratio.
+template <class BuildEngine, class BuildBare>
+void RunSideBySide(benchmark::State& state, BuildEngine buildEngine, BuildBare buildBare) {
+  constexpr int kBlock = 10;
+  PhysicsAllocator::Install();  // before the first Bullet object, so both sides count alike
+  World world;
+  buildEngine(world);
   BareWorld bare;
-  build(bare);
-  for (int i = 0; i < kWarmUpSteps; ++i) bare.world.stepSimulation(kStep, 0, kStep);
-  const std::uint64_t before = allocation_counter::Count();
-  for (auto _ : state) bare.world.stepSimulation(kStep, 0, kStep);
-  state.counters["allocations_per_step"] =
-      benchmark::Counter(static_cast<double>(allocation_counter::Count() - before), benchmark::Counter::kAvgIterations);
-  state.counters["bodies"] = static_cast<double>(bare.world.getNumCollisionObjects() - 1);
+  buildBare(bare);
+  for (int i = 0; i < kWarmUpSteps; ++i) {
+    world.Step(kStep);
+    bare.world.stepSimulation(kStep, 0, kStep);
+  }
+  double engineSeconds = 0.0;
+  double bareSeconds = 0.0;
+  std::uint64_t engineAllocations = 0;
+  std::uint64_t bareAllocations = 0;
+  for (auto _ : state) {
+    const std::uint64_t a0 = allocation_counter::Count();
+    const Clock::time_point t0 = Clock::now();
+    for (int i = 0; i < kBlock; ++i) world.Step(kStep);
+    const Clock::time_point t1 = Clock::now();
+    const std::uint64_t a1 = allocation_counter::Count();
+    for (int i = 0; i < kBlock; ++i) bare.world.stepSimulation(kStep, 0, kStep);
+    const Clock::time_point t2 = Clock::now();
+    const std::uint64_t a2 = allocation_counter::Count();
+    const double engine = std::chrono::duration<double>(t1 - t0).count();
+    engineSeconds += engine;
+    bareSeconds += std::chrono::duration<double>(t2 - t1).count();
+    engineAllocations += a1 - a0;
+    bareAllocations += a2 - a1;
+    state.SetIterationTime(engine / kBlock);
+  }
+  const double steps = static_cast<double>(state.iterations()) * kBlock;
+  state.counters["bare_us"] = bareSeconds / steps * 1e6;
+  state.counters["engine_per_bare"] = engineSeconds / bareSeconds;
+  state.counters["engine_allocs"] = static_cast<double>(engineAllocations) / steps;
+  state.counters["bare_allocs"] = static_cast<double>(bareAllocations) / steps;
+  state.counters["bodies"] = static_cast<double>(world.physics().bodyCount());
 }
 
-void BM_BareBoxes(benchmark::State& state) {
+void BM_BoxesStep(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
-  RunBare(state, [count](BareWorld& bare) { BuildBareBoxes(bare, count); });
+  RunSideBySide(
+      state, [count](World& world) { BuildEngineBoxes(world, count); },
+      [count](BareWorld& bare) { BuildBareBoxes(bare, count); });
 }
 
-void BM_BareRagdolls(benchmark::State& state) { RunBare(state, BuildBareRagdolls); }
+void BM_RagdollsStep(benchmark::State& state) { RunSideBySide(state, BuildEngineRagdolls, BuildBareRagdolls); }
 
-BENCHMARK(BM_EngineBoxes)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BareBoxes)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_EngineRagdolls)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BareRagdolls)->Unit(benchmark::kMicrosecond);
+// The queries the game runs every frame (a cannon's overlap and line of fire, a ragdoll's floor
+// ray) among 1,000 resting boxes, with kept result vectors: after warm-up they allocate nothing.
+void BM_Queries(benchmark::State& state) {
+  World world;
+  BuildEngineBoxes(world, 1000);
+  for (int i = 0; i < kWarmUpSteps; ++i) world.Step(kStep);
+  std::vector<Collider*> overlaps;
+  std::vector<RaycastHit> hits;
+  std::size_t found = 0;
+  const auto query = [&](int i) {
+    const Vec3 at = BoxPosition(i % 1000, 1000);
+    Physics::OverlapSphereNonAlloc(at, 2.0f, overlaps);
+    Physics::RaycastAllNonAlloc(at + Vec3(0.0f, 5.0f, 0.0f), -axis::up, hits);
+    found += overlaps.size() + hits.size() + (Physics::Raycast(at - Vec3(20.0f, 0.0f, 0.0f), axis::right) ? 1 : 0);
+  };
+  for (int i = 0; i < 100; ++i) query(i);
+  const std::uint64_t before = allocation_counter::Count();
+  int i = 0;
+  for (auto _ : state) query(i++);
+  state.counters["allocations_per_round"] =
+      benchmark::Counter(static_cast<double>(allocation_counter::Count() - before), benchmark::Counter::kAvgIterations);
+  benchmark::DoNotOptimize(found);
+}
+
+BENCHMARK(BM_BoxesStep)->Arg(10)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RagdollsStep)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Queries)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 BENCHMARK_MAIN();

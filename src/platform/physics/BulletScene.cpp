@@ -46,7 +46,7 @@ struct PairFilter final : btOverlapFilterCallback {
 
 bool SameMatrix(const Mat4& a, const Mat4& b) { return std::memcmp(&a, &b, sizeof(Mat4)) == 0; }
 
-int LayerOf(const Collider& collider) { return collider.sceneObject().layer() & (Layers::kCount - 1); }
+int LayerOf(const Component& component) { return component.sceneObject().layer() & (Layers::kCount - 1); }
 
 // Inline forms of the conversions for the loops that run over every body each step.
 inline Pose PoseOf(const btTransform& t) {
@@ -234,6 +234,7 @@ void BulletScene::Enable(Rigidbody& body) {
     record = &bodyRecords_.Add();
     record->scene = this;
     record->rigidbody = &body;
+    record->node = &body.node();
     body.record_ = record;
   }
   if (record->enabled) return;
@@ -388,9 +389,12 @@ void BulletScene::ResolveCollider(ColliderRecord& record) {
     SetTracked(record, !OnNode(record, *body));
     return;
   }
-  if (body) body->triggers.push_back(&record);
   PlaceObject(record);
   SetTracked(record, true);
+  if (body) {
+    body->triggers.push_back(&record);
+    UpdateFollowers(*body);
+  }
 }
 
 void BulletScene::PlaceObject(ColliderRecord& record) {
@@ -431,6 +435,7 @@ void BulletScene::DetachFromBody(ColliderRecord& record) {
     MarkDirty(*body);
   } else {
     EraseOnce(body->triggers, &record);
+    UpdateFollowers(*body);
   }
 }
 
@@ -448,9 +453,11 @@ void BulletScene::RebuildBody(BodyRecord& record) {
   RemoveBodyFromWorld(record);
   if (!record.enabled || !record.rigidbody) return;
   const Rigidbody& body = *record.rigidbody;
-  const Node& node = body.node();
+  const Node& node = *record.node;
   const float mass = std::max(body.mass(), 1e-7f);
   record.scale = node.lossyScale();
+  record.layer = LayerOf(body);
+  UpdateFollowers(record);
   btCollisionShape* shape = nullptr;
   btVector3 inertia(0.0f, 0.0f, 0.0f);
   record.com = Pose{};
@@ -520,8 +527,8 @@ void BulletScene::RebuildBody(BodyRecord& record) {
   const btTransform pose = ToBullet(Compose(NodePose(node), record.com));
   rb.setWorldTransform(pose);
   rb.setInterpolationWorldTransform(pose);
-  record.synced = node.localToWorld();
   record.parent = node.parent();
+  RememberNode(record);
   AddBodyToWorld(record);
   for (JointRecord* joint : record.joints) MarkDirty(*joint);
 }
@@ -571,10 +578,12 @@ void BulletScene::RemoveBodyFromWorld(BodyRecord& record) {
   world_->removeRigidBody(record.rb.get());
   record.inWorld = false;
   listsDirty_ = true;
+  reorder_ = true;  // bodies below it lose their parent body
 }
 
 void BulletScene::RefreshInfo(ColliderRecord& record) const {
   record.info.collider = &record;
+  record.info.order = record.order;
   record.info.body = record.body;
   record.info.layers = Layers::Bit(record.layer);
   record.info.collides = settings_.collides[static_cast<std::size_t>(record.layer)];
@@ -586,6 +595,7 @@ void BulletScene::RefreshInfo(ColliderRecord& record) const {
 void BulletScene::RefreshInfo(BodyRecord& record) const {
   const bool single = record.solids.size() == 1 && !record.compound.shape;
   record.info.collider = single ? record.solids.front() : nullptr;
+  record.info.order = single ? record.solids.front()->order : 0;
   record.info.body = &record;
   record.info.layers = 0;
   record.info.collides = 0;
@@ -627,7 +637,9 @@ void BulletScene::RebuildJoint(JointRecord& record) {
   Rigidbody* connected = joint.connectedBody();
   BodyRecord* a = own ? own->record_ : nullptr;
   BodyRecord* b = connected ? connected->record_ : nullptr;
-  if (!a || !a->inWorld || (joint.toBody_ && (!b || !b->inWorld))) {
+  // A reference that was set but reads empty names a destroyed body: the joint holds nothing.
+  const bool toBody = !(joint.connectedBody_ == Ref<Rigidbody>());
+  if (!a || !a->inWorld || (toBody && (!b || !b->inWorld))) {
     if (!record.waiting) {
       record.waiting = true;
       waitingJoints_.push_back(&record);
@@ -692,57 +704,84 @@ void BulletScene::SyncPoses() {
       return true;
     });
   }
-  for (BodyRecord* record : bodies_) SyncBody(*record);
   if (reorder_) OrderBodies();
+  for (BodyRecord* record : bodies_) SyncBody(*record);
   for (ColliderRecord* record : tracked_) SyncTracked(*record);
 }
 
+// Parents come first, so a parent body's verdict is in before its children ask for it.
 void BulletScene::SyncBody(BodyRecord& record) {
   if (!record.inWorld) return;
-  const Node& node = record.rigidbody->node();
+  CheckLayer(record);
+  record.moved = NodeMoved(record);
+  if (!record.moved) return;
+  const Node& node = *record.node;
   if (node.parent() != record.parent) {
     record.parent = node.parent();
     reorder_ = true;
   }
-  CheckLayers(record);
-  const Mat4& matrix = node.localToWorld();
-  if (SameMatrix(matrix, record.synced)) return;
-  record.synced = matrix;
+  RememberNode(record);
   if (node.lossyScale() != record.scale) {
     for (ColliderRecord* part : record.solids) ShapeChanged(*part);
     MarkDirty(record);
     return;
   }
   btRigidBody& rb = *record.rb;
-  const Pose nodePose = NodePose(node);
-  const btTransform pose = TransformOf(record.comAtNode ? nodePose : Compose(nodePose, record.com));
+  const btTransform pose = TransformOf(record.comAtNode ? record.world : Compose(record.world, record.com));
   rb.setWorldTransform(pose);
   rb.setInterpolationWorldTransform(pose);
   rb.activate();
   world_->updateSingleAabb(&rb);
 }
 
-void BulletScene::CheckLayers(BodyRecord& record) {
-  bool changed = false;
-  for (ColliderRecord* part : record.solids) {
-    const int layer = LayerOf(*part->collider);
-    if (layer == part->layer) continue;
-    part->layer = layer;
-    changed = true;
-  }
-  if (!changed) return;
+bool BulletScene::NodeMoved(const BodyRecord& record) const {
+  const Node& node = *record.node;
+  if (node.parent() != record.parent || node.localPosition() != record.localPosition ||
+      node.localRotation() != record.localRotation || node.localScale() != record.localScale)
+    return true;
+  if (record.parentBody) return record.parentBody->moved;
+  return record.parent && !SameMatrix(record.parent->localToWorld(), record.parentMatrix);
+}
+
+void BulletScene::RememberNode(BodyRecord& record) {
+  const Node& node = *record.node;
+  record.localPosition = node.localPosition();
+  record.localRotation = node.localRotation();
+  record.localScale = node.localScale();
+  record.world = NodePose(node);
+  if (record.parent && !record.parentBody) record.parentMatrix = record.parent->localToWorld();
+}
+
+// The layer of the body's own object, which its parts on that object share; parts on other
+// objects are tracked and checked there.
+void BulletScene::CheckLayer(BodyRecord& record) {
+  const int layer = record.node->sceneObject().layer() & (Layers::kCount - 1);
+  if (layer == record.layer) return;
+  record.layer = layer;
+  for (ColliderRecord* part : record.solids)
+    if (!part->tracked) part->layer = layer;
   RefreshInfo(record);
   world_->refreshBroadphaseProxy(record.rb.get());
+}
+
+void BulletScene::UpdateFollowers(BodyRecord& record) {
+  record.followers = !record.triggers.empty() || std::any_of(record.solids.begin(), record.solids.end(),
+                                                             [](const ColliderRecord* part) { return part->tracked; });
 }
 
 void BulletScene::SyncTracked(ColliderRecord& record) {
   if (!record.tracked || !record.collider) return;
   const Collider& collider = *record.collider;
   const Node& node = collider.node();
-  if (record.object && record.inWorld && LayerOf(collider) != record.layer) {
+  if (LayerOf(collider) != record.layer) {
     record.layer = LayerOf(collider);
-    RefreshInfo(record);
-    world_->refreshBroadphaseProxy(record.object.get());
+    if (record.object && record.inWorld) {
+      RefreshInfo(record);
+      world_->refreshBroadphaseProxy(record.object.get());
+    } else if (record.body && record.body->inWorld) {
+      RefreshInfo(*record.body);
+      world_->refreshBroadphaseProxy(record.body->rb.get());
+    }
   }
   const Mat4& matrix = node.localToWorld();
   if (SameMatrix(matrix, record.synced)) return;
@@ -762,8 +801,16 @@ void BulletScene::OrderBodies() {
   reorder_ = false;
   for (BodyRecord* record : bodies_) {
     int depth = 0;
-    for (const Node* n = record->rigidbody->node().parent(); n; n = n->parent()) ++depth;
+    for (const Node* n = record->node->parent(); n; n = n->parent()) ++depth;
     record->depth = depth;
+    BodyRecord* const before = record->parentBody;
+    record->parentBody = nullptr;
+    if (const Node* parent = record->node->parent())
+      for (const auto& component : parent->sceneObject().components())
+        if (auto* body = dynamic_cast<Rigidbody*>(component.get()); body && body->record_ && body->record_->inWorld)
+          record->parentBody = body->record_;
+    // Without its parent's body, a body watches the parent's matrix from here on.
+    if (before && !record->parentBody && record->parent) record->parentMatrix = record->parent->localToWorld();
   }
   std::stable_sort(bodies_.begin(), bodies_.end(),
                    [](const BodyRecord* x, const BodyRecord* y) { return x->depth < y->depth; });
@@ -797,7 +844,7 @@ void BulletScene::Step(float dt) {
   ApplyMoves();
   world_->stepSimulation(dt, 0, dt);
   WriteBack();
-  contacts_->Collect(*dispatcher_);
+  contacts_->Collect();
   contacts_->Dispatch();
   buriedColliders_.clear();
   buriedBodies_.clear();
@@ -828,14 +875,20 @@ void BulletScene::WriteBack() {
   moving_.clear();
 }
 
-// Under an unscaled parent (a ragdoll's bones) the local pose follows from the parent's rigid
-// pose; a scaled parent takes the general path through its inverse matrix.
+// The node's local pose comes from the parent's world pose as the bodies know it: a parent body's
+// (written just before, parents first) or the parent node's. A scaled parent takes the general
+// path through its inverse matrix.
 void BulletScene::WriteNode(BodyRecord& record, const Pose& pose) {
-  Node& node = record.rigidbody->node();
+  Node& node = *record.node;
   const Node* parent = node.parent();
   if (!parent) {
     node.SetLocalPosition(pose.position);
     node.SetLocalRotation(pose.rotation);
+  } else if (record.parentBody && record.parentBody->scale == Vec3(1.0f)) {
+    const Pose& above = record.parentBody->world;
+    const Quat toParent = glm::conjugate(above.rotation);  // unit: the conjugate inverts it
+    node.SetLocalPosition(toParent * (pose.position - above.position));
+    node.SetLocalRotation(toParent * pose.rotation);  // normalised by the node
   } else if (parent->lossyScale() == Vec3(1.0f)) {
     const Quat toParent = Inverse(parent->rotation());
     node.SetLocalPosition(toParent * (pose.position - parent->position()));
@@ -843,7 +896,11 @@ void BulletScene::WriteNode(BodyRecord& record, const Pose& pose) {
   } else {
     node.SetPositionAndRotation(pose.position, pose.rotation);
   }
-  record.synced = node.localToWorld();
+  record.localPosition = node.localPosition();
+  record.localRotation = node.localRotation();
+  record.world = pose;
+  if (parent && !record.parentBody) record.parentMatrix = parent->localToWorld();
+  if (!record.followers) return;
   for (ColliderRecord* trigger : record.triggers) SyncTracked(*trigger);
   for (ColliderRecord* part : record.solids)
     if (part->tracked) part->synced = part->collider->node().localToWorld();

@@ -85,8 +85,11 @@ class BulletScene {
 
   void SyncPoses();
   void SyncBody(BodyRecord& record);
+  bool NodeMoved(const BodyRecord& record) const;
+  void RememberNode(BodyRecord& record);
   void SyncTracked(ColliderRecord& record);
-  void CheckLayers(BodyRecord& record);
+  void CheckLayer(BodyRecord& record);
+  void UpdateFollowers(BodyRecord& record);
   void OrderBodies();
   void ApplyMoves();
   void WriteBack();

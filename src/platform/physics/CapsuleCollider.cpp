@@ -16,7 +16,6 @@ void CapsuleCollider::Describe(reflect::TypeBuilder<CapsuleCollider>& type) {
       .Field("direction", &CapsuleCollider::direction_);
 }
 
-
 void CapsuleCollider::SetRadius(float radius) {
   if (radius_ == radius) return;
   radius_ = radius;

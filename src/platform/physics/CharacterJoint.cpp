@@ -18,7 +18,6 @@ void CharacterJoint::Describe(reflect::TypeBuilder<CharacterJoint>& type) {
       .Field("swing2Limit", &CharacterJoint::swing2Limit_);
 }
 
-
 CharacterJoint::CharacterJoint() = default;
 
 CharacterJoint::~CharacterJoint() {
@@ -26,8 +25,6 @@ CharacterJoint::~CharacterJoint() {
 }
 
 void CharacterJoint::OnEnable() {
-  // A body set from a file (not through SetConnectedBody) still counts as connected.
-  if (connectedBody_) toBody_ = true;
   if (PhysicsWorld* world = PhysicsWorld::TryCurrent()) world->Simulation().Enable(*this);
 }
 
@@ -44,7 +41,6 @@ bool CharacterJoint::linked() const {
 void CharacterJoint::SetConnectedBody(Rigidbody* body) {
   if (connectedBody_.get() == body) return;
   connectedBody_ = body;
-  toBody_ = body != nullptr;
   connectedRecorded_ = false;
   Changed();
 }

@@ -56,7 +56,6 @@ class CharacterJoint : public Component {
   void Changed();
 
   Ref<Rigidbody> connectedBody_;
-  bool toBody_ = false;  // a body was connected: once it is destroyed the joint holds nothing
   Vec3 anchor_{0.0f};
   Vec3 axis_{1.0f, 0.0f, 0.0f};
   Vec3 swingAxis_{0.0f, 1.0f, 0.0f};

@@ -13,8 +13,10 @@ struct ContactPoint {
   float separation = 0.0f;  // negative while the shapes overlap
 };
 
-// What OnContactEnter receives: the other side of a new touch and where it touches. The pointers
-// live for the one call.
+// What OnContactEnter receives: the other side of a new touch and where it touches. A touch lasts
+// while the simulation keeps contact points between the two solids, which it starts doing a
+// couple of centimetres before they meet (so `separation` may be slightly positive), and it needs
+// a non-kinematic body on one side. The pointers live for the one call.
 struct Contact {
   static constexpr int kMaxPoints = 4;
 

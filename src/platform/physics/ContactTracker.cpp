@@ -3,6 +3,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <cassert>
 
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
@@ -12,10 +13,7 @@
 namespace engine::detail {
 
 namespace {
-// Solid shapes count as touching from this close, so that a body resting on another does not
-// flicker in and out of contact. Triggers need a true overlap.
-constexpr float kContactOffset = 0.01f;
-constexpr float kTriggerOffset = 0.0f;
+ContactTracker* active = nullptr;
 
 const ObjectInfo* InfoOf(const btCollisionObject* object) {
   return static_cast<const ObjectInfo*>(object->getUserPointer());
@@ -32,6 +30,22 @@ bool Live(const ColliderRecord* record) {
   return record && record->collider && record->enabled && record->collider->IsAlive();
 }
 
+// Two plain colliders: every point of their manifold names them.
+bool Plain(const ObjectInfo& a, const ObjectInfo& b) { return a.collider && b.collider && !a.trigger && !b.trigger; }
+
+template <class Pair>
+Pair MakePair(ColliderRecord* x, ColliderRecord* y, const btPersistentManifold* manifold) {
+  if (x->order > y->order) std::swap(x, y);
+  return Pair{(static_cast<std::uint64_t>(x->order) << 32) | y->order, x, y, manifold};
+}
+
+template <class Pairs>
+void SortUnique(Pairs& pairs) {
+  std::sort(pairs.begin(), pairs.end());
+  pairs.erase(std::unique(pairs.begin(), pairs.end(), [](const auto& x, const auto& y) { return x.key == y.key; }),
+              pairs.end());
+}
+
 template <class Call>
 void ForEachReceiver(SceneObject& object, Call call) {
   // By index: a handler may add components (the list may grow, never shrinks before the sweep).
@@ -42,47 +56,76 @@ void ForEachReceiver(SceneObject& object, Call call) {
 }
 }  // namespace
 
-void ContactTracker::Collect(btDispatcher& dispatcher) {
-  nextTriggers_.clear();
-  nextContacts_.clear();
-  const int count = dispatcher.getNumManifolds();
-  for (int i = 0; i < count; ++i) {
-    const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
-    if (manifold->getNumContacts() > 0) ReadManifold(*manifold);
-  }
-  for (std::vector<Pair>* pairs : {&nextTriggers_, &nextContacts_}) {
-    std::sort(pairs->begin(), pairs->end());
-    pairs->erase(std::unique(pairs->begin(), pairs->end(), [](const Pair& x, const Pair& y) { return x.key == y.key; }),
-                 pairs->end());
-  }
-  CompareTriggers();
-  CompareContacts();
-  std::swap(triggers_, nextTriggers_);
-  std::swap(contacts_, nextContacts_);
+ContactTracker::ContactTracker() {
+  assert(!active && "one contact tracker at a time");
+  active = this;
+  gContactStartedCallback = &ContactTracker::Started;
+  gContactEndedCallback = &ContactTracker::Ended;
 }
 
+ContactTracker::~ContactTracker() {
+  gContactStartedCallback = nullptr;
+  gContactEndedCallback = nullptr;
+  active = nullptr;
+}
+
+// Manifolds of objects without records (a query's probe, another Bullet world) are none of ours.
+void ContactTracker::Started(btPersistentManifold* const& manifold) {
+  const ObjectInfo* a = InfoOf(manifold->getBody0());
+  const ObjectInfo* b = InfoOf(manifold->getBody1());
+  if (!active || !a || !b) return;
+  if (Plain(*a, *b)) {
+    active->changes_.push_back({MakePair<Pair>(a->collider, b->collider, manifold), true,
+                                static_cast<std::uint32_t>(active->changes_.size())});
+  } else {
+    active->watched_.push_back(manifold);
+  }
+}
+
+void ContactTracker::Ended(btPersistentManifold* const& manifold) {
+  const ObjectInfo* a = InfoOf(manifold->getBody0());
+  const ObjectInfo* b = InfoOf(manifold->getBody1());
+  if (!active || !a || !b) return;
+  if (Plain(*a, *b)) {
+    active->changes_.push_back({MakePair<Pair>(a->collider, b->collider, nullptr), false,
+                                static_cast<std::uint32_t>(active->changes_.size())});
+  } else {
+    const auto found = std::find(active->watched_.begin(), active->watched_.end(), manifold);
+    if (found != active->watched_.end()) active->watched_.erase(found);
+  }
+}
+
+void ContactTracker::Collect() {
+  nextTriggers_.clear();
+  nextWatchedContacts_.clear();
+  for (const btPersistentManifold* manifold : watched_) ReadManifold(*manifold);
+  SortUnique(nextTriggers_);
+  SortUnique(nextWatchedContacts_);
+  const std::size_t first = events_.size();
+  CompareTriggers();
+  CompareWatchedContacts();
+  ApplyChanges();
+  // A sort that needs no buffer: a pair has one event per step.
+  std::sort(events_.begin() + static_cast<std::ptrdiff_t>(first), events_.end(),
+            [](const Event& x, const Event& y) { return x.key < y.key || (x.key == y.key && x.kind < y.kind); });
+  std::swap(triggers_, nextTriggers_);
+  std::swap(watchedContacts_, nextWatchedContacts_);
+}
+
+// A trigger overlaps where a point lies inside; a body of several parts touches with each part
+// that has a point.
 void ContactTracker::ReadManifold(const btPersistentManifold& manifold) {
-  const ObjectInfo* first = InfoOf(manifold.getBody0());
-  const ObjectInfo* second = InfoOf(manifold.getBody1());
-  if (!first || !second) return;
-  const bool trigger = first->trigger || second->trigger;
-  const float reach = trigger ? kTriggerOffset : kContactOffset;
-  std::vector<Pair>& into = trigger ? nextTriggers_ : nextContacts_;
-  const bool single = first->collider && second->collider;
+  const ObjectInfo& first = *InfoOf(manifold.getBody0());
+  const ObjectInfo& second = *InfoOf(manifold.getBody1());
+  const bool trigger = first.trigger || second.trigger;
+  std::vector<Pair>& into = trigger ? nextTriggers_ : nextWatchedContacts_;
   for (int p = 0; p < manifold.getNumContacts(); ++p) {
     const btManifoldPoint& point = manifold.getContactPoint(p);
-    if (point.getDistance() > reach) continue;
-    ColliderRecord* x = PartOf(*first, point.m_index0);
-    ColliderRecord* y = PartOf(*second, point.m_index1);
-    if (x && y) Add(into, x, y, manifold);
-    if (single) break;  // every point names the same pair
+    if (trigger && point.getDistance() > 0.0f) continue;
+    ColliderRecord* x = PartOf(first, point.m_index0);
+    ColliderRecord* y = PartOf(second, point.m_index1);
+    if (x && y) into.push_back(MakePair<Pair>(x, y, &manifold));
   }
-}
-
-void ContactTracker::Add(std::vector<Pair>& into, ColliderRecord* x, ColliderRecord* y,
-                         const btPersistentManifold& manifold) {
-  if (x->order > y->order) std::swap(x, y);
-  into.push_back({(static_cast<std::uint64_t>(x->order) << 32) | y->order, x, y, &manifold});
 }
 
 void ContactTracker::CompareTriggers() {
@@ -90,41 +133,53 @@ void ContactTracker::CompareTriggers() {
   std::size_t now = 0;
   while (before < triggers_.size() || now < nextTriggers_.size()) {
     if (now == nextTriggers_.size() || (before < triggers_.size() && triggers_[before].key < nextTriggers_[now].key)) {
-      events_.push_back({Kind::TriggerExit, triggers_[before].a, triggers_[before].b});
-      ++before;
+      events_.emplace_back(Kind::TriggerExit, triggers_[before++]);
     } else if (before == triggers_.size() || nextTriggers_[now].key < triggers_[before].key) {
-      events_.push_back({Kind::TriggerEnter, nextTriggers_[now].a, nextTriggers_[now].b});
-      ++now;
+      events_.emplace_back(Kind::TriggerEnter, nextTriggers_[now++]);
     } else {
-      events_.push_back({Kind::TriggerStay, nextTriggers_[now].a, nextTriggers_[now].b});
+      events_.emplace_back(Kind::TriggerStay, nextTriggers_[now++]);
       ++before;
-      ++now;
     }
   }
 }
 
-void ContactTracker::CompareContacts() {
+void ContactTracker::CompareWatchedContacts() {
   std::size_t before = 0;
-  for (const Pair& pair : nextContacts_) {
-    while (before < contacts_.size() && contacts_[before].key < pair.key) ++before;
-    if (before < contacts_.size() && contacts_[before].key == pair.key) continue;
+  for (const Pair& pair : nextWatchedContacts_) {
+    while (before < watchedContacts_.size() && watchedContacts_[before].key < pair.key) ++before;
+    if (before < watchedContacts_.size() && watchedContacts_[before].key == pair.key) continue;
     events_.push_back(ContactEvent(pair));
   }
 }
 
+// A plain pair touches anew when, since the last collection, its first change started a touch and
+// its last one did too: a manifold that lost its points and regained them (its body rebuilt, say)
+// stayed in touch.
+void ContactTracker::ApplyChanges() {
+  std::sort(changes_.begin(), changes_.end(), [](const Change& x, const Change& y) {
+    return x.pair.key < y.pair.key || (x.pair.key == y.pair.key && x.sequence < y.sequence);
+  });
+  for (std::size_t i = 0; i < changes_.size();) {
+    std::size_t last = i;
+    while (last + 1 < changes_.size() && changes_[last + 1].pair.key == changes_[i].pair.key) ++last;
+    if (changes_[i].touching && changes_[last].touching) events_.push_back(ContactEvent(changes_[last].pair));
+    i = last + 1;
+  }
+  changes_.clear();
+}
+
 // The pair's points as seen from `a`; a compound body's manifold also holds other parts' points.
 ContactTracker::Event ContactTracker::ContactEvent(const Pair& pair) const {
-  Event event{Kind::ContactEnter, pair.a, pair.b};
+  Event event(Kind::ContactEnter, pair);
   const btPersistentManifold& manifold = *pair.manifold;
-  const ObjectInfo* first = InfoOf(manifold.getBody0());
-  const ObjectInfo* second = InfoOf(manifold.getBody1());
+  const ObjectInfo& first = *InfoOf(manifold.getBody0());
+  const ObjectInfo& second = *InfoOf(manifold.getBody1());
   for (int p = 0; p < manifold.getNumContacts() && event.pointCount < Contact::kMaxPoints; ++p) {
     const btManifoldPoint& point = manifold.getContactPoint(p);
-    const ColliderRecord* x = PartOf(*first, point.m_index0);
-    const ColliderRecord* y = PartOf(*second, point.m_index1);
+    const ColliderRecord* x = PartOf(first, point.m_index0);
+    const ColliderRecord* y = PartOf(second, point.m_index1);
     const bool aFirst = x == pair.a && y == pair.b;
     if (!aFirst && !(x == pair.b && y == pair.a)) continue;
-    if (point.getDistance() > kContactOffset) continue;
     const Vec3 onFirst = FromBullet(point.getPositionWorldOnA());
     const Vec3 onSecond = FromBullet(point.getPositionWorldOnB());
     const Vec3 normal = FromBullet(point.m_normalWorldOnB);  // from the second towards the first
@@ -190,18 +245,25 @@ void ContactTracker::Send(Kind kind, ColliderRecord& self, ColliderRecord& other
   if (bodyObject && bodyObject != &object) ForEachReceiver(*bodyObject, call);
 }
 
+// Touches reported since the last collection go with the collider, so that coming back it
+// touches anew.
 void ContactTracker::Remove(ColliderRecord& record, bool notify) {
+  const auto involves = [&](const Pair& pair) { return pair.a == &record || pair.b == &record; };
+  std::erase_if(changes_, [&](const Change& change) { return involves(change.pair); });
+  std::erase_if(watchedContacts_, involves);
   std::vector<ColliderRecord*> others;
   std::erase_if(triggers_, [&](const Pair& pair) {
-    if (pair.a != &record && pair.b != &record) return false;
+    if (!involves(pair)) return false;
     others.push_back(pair.a == &record ? pair.b : pair.a);
     return true;
   });
-  std::erase_if(contacts_, [&](const Pair& pair) { return pair.a == &record || pair.b == &record; });
   if (!notify) return;
   for (ColliderRecord* other : others) {
     if (dispatching_) {
-      events_.emplace_back(Kind::TriggerExit, other, &record, true);
+      Event exit(Kind::TriggerExit, MakePair<Pair>(other, &record, nullptr), true);
+      exit.a = other;
+      exit.b = &record;
+      events_.push_back(exit);
     } else if (Live(other) && record.collider) {
       Send(Kind::TriggerExit, *other, record, nullptr, true);
     }

@@ -40,6 +40,7 @@ struct ObjectInfo {
   BodyRecord* body = nullptr;          // the body the object moves with
   std::uint32_t layers = 0;            // layer bits of the object's colliders
   std::uint32_t collides = 0;          // layers the object may collide with
+  std::uint32_t order = 0;             // the only collider's creation order
   bool trigger = false;
   bool dynamic = false;  // moves with a non-kinematic body
 };
@@ -90,36 +91,51 @@ struct JointRecord {
   BodyRecord* b = nullptr;
 };
 
-struct BodyRecord {
+// Aligned, with the fields the loops over every body read each step first, so that a body costs
+// those loops few cache lines.
+//
+// A body notices a moved node without computing any world matrix: it keeps the node's local pose
+// as last written or seen, and its parent's world pose is either that of the parent's body (which
+// comes first in the list) or, for a parent without a body, its world matrix as last seen.
+struct alignas(64) BodyRecord {
+  std::unique_ptr<btRigidBody> rb;
+  Node* node = nullptr;              // the body's node
+  Node* parent = nullptr;            // the node's parent as last seen
+  BodyRecord* parentBody = nullptr;  // the body of that parent, if it has one in the simulation
+  ObjectInfo info;
+  bool inWorld = false;
+  bool kinematic = false;  // as the simulation has it
+  bool awake = false;      // was written back after the latest step
+  bool comAtNode = true;   // the centre-of-mass frame is the node's own
+  bool followers = false;  // has triggers or parts on other nodes, which move with it
+  bool moved = false;      // the node moved since the last sync (found by that sync)
+  bool hasMovePosition = false;
+  bool hasMoveRotation = false;
+  int layer = 0;  // the node's object's layer as last seen
+  Vec3 localPosition{0.0f};
+  Quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  Vec3 localScale{1.0f};
+  Pose world;  // the node's world pose as last written or seen
+  // The centre-of-mass frame in the node's unscaled frame, and its inverse.
+  Pose comInverse;
+  Pose com;
+  Mat4 parentMatrix{0.0f};  // for a parent without a body
+
   BulletScene* scene = nullptr;
   std::size_t slot = 0;  // place in the scene's list of records
   Rigidbody* rigidbody = nullptr;
   bool enabled = false;
   bool dirty = false;
-  bool shapeDirty = true;
-  bool inWorld = false;
-  bool listed = false;     // in the scene's list of bodies
-  bool kinematic = false;  // as the simulation has it
-  bool awake = false;      // was written back after the latest step
-  std::unique_ptr<btRigidBody> rb;
+  bool listed = false;                      // in the scene's list of bodies
   BuiltShape compound;                      // the body's shape when it is not a single collider's shape
   std::unique_ptr<btCollisionShape> empty;  // the shape of a body without solid colliders
   std::vector<ColliderRecord*> solids;
   std::vector<ColliderRecord*> triggers;
   std::vector<JointRecord*> joints;
-  // The centre-of-mass frame in the node's unscaled frame, and its inverse.
-  Pose com;
-  Pose comInverse;
-  bool comAtNode = true;  // the centre-of-mass frame is the node's own
-  Mat4 synced{0.0f};
-  Vec3 scale{1.0f};        // node lossy scale the shape was built for
-  Node* parent = nullptr;  // the node's parent when the bodies were last ordered
+  Vec3 scale{1.0f};  // node lossy scale the shape was built for
   int depth = 0;
-  bool hasMovePosition = false;
-  bool hasMoveRotation = false;
   Vec3 movePosition{0.0f};
   Quat moveRotation{1.0f, 0.0f, 0.0f, 0.0f};
-  ObjectInfo info;
 };
 
 }  // namespace engine::detail

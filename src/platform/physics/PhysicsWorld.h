@@ -60,9 +60,10 @@ class PhysicsWorld {
   void IgnoreLayerCollision(int a, int b, bool ignore);
   bool GetIgnoreLayerCollision(int a, int b) const;
 
-  // Queries against the state after the latest step plus whatever moved since. Results come in
-  // the colliders' creation order (ray hits by distance, ties in creation order). `results` is
-  // cleared and refilled, so a kept vector makes repeated queries allocation-free.
+  // Queries against the state after the latest step plus whatever moved since (each query first
+  // checks every body and tracked collider for a moved node, some nanoseconds apiece). Results
+  // come in the colliders' creation order (ray hits by distance, ties in creation order).
+  // `results` is cleared and refilled, so a kept vector makes repeated queries allocation-free.
   void OverlapSphere(const Vec3& center, float radius, std::uint32_t layerMask, QueryTriggerInteraction triggers,
                      std::vector<Collider*>& results);
   void OverlapBox(const Vec3& center, const Vec3& halfExtents, const Quat& rotation, std::uint32_t layerMask,

@@ -21,7 +21,6 @@ void Rigidbody::Describe(reflect::TypeBuilder<Rigidbody>& type) {
       .Field("angularDrag", &Rigidbody::angularDrag_);
 }
 
-
 Rigidbody::Rigidbody() = default;
 
 Rigidbody::~Rigidbody() {

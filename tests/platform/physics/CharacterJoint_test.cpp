@@ -100,4 +100,9 @@ TEST_F(CharacterJointTest, TheJointLetsGoWhileABodyIsAwayAndHoldsAgainWhenItRetu
   Steps(50);
   EXPECT_TRUE(joint->linked());
   EXPECT_NEAR(Distance(AnchorInWorld(), Vec3(0.0f, 4.5f, 0.0f)), 0.0f, 0.05f);
+  // Once the connected body is destroyed the joint holds nothing (not the world either).
+  scene().Destroy(top.sceneObject());
+  Steps(10);
+  EXPECT_FALSE(joint->linked());
+  EXPECT_LT(bob->node().position().y, 3.9f);
 }

@@ -231,3 +231,32 @@ TEST_F(RigidbodyTest, ScaledNodesScaleTheirShapes) {
   Seconds(3.0f);
   EXPECT_NEAR(box.node().position().y, 1.0f, 0.03f);
 }
+
+TEST_F(RigidbodyTest, BodiesBelowMovedParentsFollowThemAndNestedBodiesStayInStep) {
+  SceneObject& holder = Object("holder", Vec3(0.0f));
+  SceneObject& upper = scene().CreateObject("upper", &holder.node());
+  upper.node().SetLocalPosition(Vec3(0.0f, 10.0f, 0.0f));
+  upper.AddComponent<BoxCollider>();
+  Rigidbody& upperBody = upper.AddComponent<Rigidbody>();
+  SceneObject& lower = scene().CreateObject("lower", &upper.node());
+  lower.node().SetLocalPosition(Vec3(0.0f, -2.0f, 0.0f));
+  lower.AddComponent<BoxCollider>();
+  Rigidbody& lowerBody = lower.AddComponent<Rigidbody>();
+  upperBody.SetUseGravity(false);
+  lowerBody.SetUseGravity(false);
+  Steps(2);
+  // A plain parent moves both bodies; a moved parent body takes its child along.
+  holder.node().SetPosition(Vec3(5.0f, 0.0f, 0.0f));
+  Steps(3);
+  ExpectNear(upper.node().position(), Vec3(5.0f, 10.0f, 0.0f), 1e-4f);
+  ExpectNear(lower.node().position(), Vec3(5.0f, 8.0f, 0.0f), 1e-4f);
+  upper.node().SetPosition(Vec3(0.0f, 20.0f, 0.0f));
+  Steps(3);
+  ExpectNear(lower.node().position(), Vec3(0.0f, 18.0f, 0.0f), 1e-4f);
+  // Falling side by side, the child's node is written against its parent's new pose each step.
+  upperBody.SetUseGravity(true);
+  lowerBody.SetUseGravity(true);
+  Steps(25);
+  EXPECT_LT(upper.node().position().y, 19.0f);
+  ExpectNear(lower.node().position() - upper.node().position(), Vec3(0.0f, -2.0f, 0.0f), 1e-3f);
+}

@@ -164,6 +164,23 @@ TEST_F(TriggerEventsTest, ContactEnterComesOncePerTouch) {
   EXPECT_EQ(CountOf("floor contact box"), 2u);
 }
 
+TEST_F(TriggerEventsTest, EachPartOfABodyTouchesOnItsOwn) {
+  Record(Floor().sceneObject());
+  SceneObject& dumbbell = Object("dumbbell", Vec3(0.0f, 2.0f, 0.0f));
+  dumbbell.AddComponent<Rigidbody>();
+  Record(dumbbell);
+  for (const char* side : {"left", "right"}) {
+    SceneObject& end = scene().CreateObject(side, &dumbbell.node());
+    end.node().SetLocalPosition(Vec3(side[0] == 'l' ? -1.0f : 1.0f, 0.0f, 0.0f));
+    end.AddComponent<SphereCollider>().SetRadius(0.3f);
+    Record(end);
+  }
+  Seconds(2.0f);
+  for (const char* line : {"left contact floor", "right contact floor", "floor contact left", "floor contact right"})
+    EXPECT_EQ(CountOf(line), 1u) << line;
+  EXPECT_EQ(CountOf("dumbbell contact floor"), 2u);
+}
+
 TEST_F(TriggerEventsTest, AContactTellsWhoAndWhereFromEachSide) {
   struct Probe : Component {
     Contact seen;
