@@ -51,6 +51,7 @@ InputBindings InputBindings::Defaults() {
   defaults.buttons_.emplace(kRight, std::vector<KeyCode>{KeyCode::D, KeyCode::RightArrow});
   defaults.buttons_.emplace(kUp, std::vector<KeyCode>{KeyCode::W, KeyCode::UpArrow});
   defaults.buttons_.emplace(kDown, std::vector<KeyCode>{KeyCode::S, KeyCode::DownArrow});
+  defaults.buttons_.emplace(kPush, std::vector<KeyCode>{KeyCode::Space});
   return defaults;
 }
 

@@ -26,7 +26,11 @@ class InputBindings {
 
   using Buttons = std::map<std::string, std::vector<KeyCode>, std::less<>>;
 
-  // WASD and the arrow keys; a ramp of 0.1 s; a dead zone of 0.2.
+  // The game's stroke button. Buttons hold keys; the gamepad's press for it is kPushGamepadButton.
+  static constexpr std::string_view kPush = "Push";
+  static constexpr GamepadButton kPushGamepadButton = GamepadButton::South;
+
+  // WASD and the arrow keys; Space for "Push"; a ramp of 0.1 s; a dead zone of 0.2.
   static InputBindings Defaults();
 
   const Buttons& buttons() const { return buttons_; }
