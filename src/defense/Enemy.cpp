@@ -1,0 +1,284 @@
+#include "defense/Enemy.h"
+
+#include "defense/ActiveRD.h"
+#include "economy/UIManager.h"
+#include "framework/AnimatorParams.h"
+#include "framework/Extentions.h"
+#include "framework/GameController.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/reflect/Type.h"
+#include "platform/tween/NodeTweens.h"
+#include "platform/tween/Tweens.h"
+#include "player/PlayerController.h"
+
+using engine::Vec3;
+using KORVEL::AnimatorParams;
+
+namespace {
+constexpr float kClimbStartMin = 0.3f;
+constexpr float kClimbStartMax = 1.0f;
+constexpr float kClimbSettleDelay = 0.2f;
+constexpr float kStrayPushSpeed = 1.0f;
+constexpr float kKinematicPulse = 0.01f;
+}  // namespace
+
+void Enemy::Describe(engine::reflect::TypeBuilder<Enemy>& type) {
+  type.Field("anim", &Enemy::anim)
+      .Field("_Collider", &Enemy::_Collider)
+      .Field("_Ragdoll", &Enemy::_Ragdoll)
+      .Field("agent", &Enemy::agent)
+      .Field("rb", &Enemy::rb)
+      .Field("isFall", &Enemy::isFall)
+      .Field("isReadyToPush", &Enemy::isReadyToPush)
+      .Field("isFollow", &Enemy::isFollow)
+      .Field("isClimbing", &Enemy::isClimbing)
+      .Field("count", &Enemy::count)
+      .Field("isBlasted", &Enemy::isBlasted);
+  type.Operation("Climb", &Enemy::Climb)
+      .Operation("ClimbUp", &Enemy::ClimbUp)
+      .Operation("GetPush", &Enemy::GetPush)
+      .Operation("OnFall", &Enemy::OnFall)
+      .Operation("FollowPlayer", &Enemy::FollowPlayer)
+      .Operation("StopFollow", &Enemy::StopFollow);
+}
+
+void Enemy::OnStart() {
+  _playerController = PlayerController::Instance();
+  _gameController = GameController::Instance();
+  _uiManager = UIManager::Instance();
+  if (PlayerController* player = _playerController.get()) {
+    player->Pushed.Add(this, &Enemy::GetPush);
+    player->Falled.Add(this, &Enemy::StopFollow);
+  }
+  engine::Ref<Enemy> self(this);
+  engine::Tweens::DelayedCall(engine::Random::Range(kClimbStartMin, kClimbStartMax), [self] {
+    if (self && self->anim) self->anim->SetTrigger(AnimatorParams::Climb);
+  });
+  isClimbing = true;
+  if (engine::NavMeshAgent* walker = agent.get()) walker->SetEnabled(false);
+  Climb();
+}
+
+// The player may be gone first (a scene unload destroys in no set order).
+void Enemy::OnDestroy() {
+  if (PlayerController* player = _playerController.get()) {
+    player->Pushed.Remove(this, &Enemy::GetPush);
+    player->Falled.Remove(this, &Enemy::StopFollow);
+  }
+}
+
+// The model rises while the root stays at the foot of the wall.
+void Enemy::Climb() {
+  engine::Animator* animator = anim.get();
+  if (!animator) return;
+  engine::Tweens::MoveY(animator->node(), kClimbTop, kClimbSpeed)
+      .SetSpeedBased()
+      .SetId(engine::TweenId(animator->sceneObject()));
+}
+
+void Enemy::ClimbUp() {
+  engine::Animator* animator = anim.get();
+  if (!animator) return;
+  engine::Tweens::KillTarget(animator->sceneObject());
+  animator->node().SetParent(nullptr, true);
+  animator->SetApplyRootMotion(true);
+  animator->SetBool(AnimatorParams::Hang, true);
+  engine::Ref<Enemy> self(this);
+  engine::Tweens::DelayedCall(kHangTime, [self] {
+    if (self) self->DropOverTheTop();
+  }).SetId(engine::TweenId(*this));
+}
+
+void Enemy::DropOverTheTop() {
+  if (engine::Animator* animator = anim.get()) {
+    engine::Node& model = animator->node();
+    node().SetPosition(model.position());
+    model.SetParent(&node(), true);
+    animator->SetApplyRootMotion(false);
+    animator->SetBool(AnimatorParams::Hang, false);
+    animator->SetBool(AnimatorParams::Fall, true);
+  }
+  isClimbing = false;
+  engine::Ref<Enemy> self(this);
+  engine::Tweens::DelayedCall(kStepDelay, [self] {
+    if (self) self->StepOffTheWall();
+  }).SetId(engine::TweenId(*this));
+}
+
+void Enemy::StepOffTheWall() {
+  Vec3 target = node().position() + node().forward() * kStepLength;
+  target.y = kStepHeight;
+  engine::Ref<Enemy> self(this);
+  engine::Tweens::Move(node(), target, kStepSpeed)
+      .SetSpeedBased()
+      .SetEase(engine::Ease::Linear)
+      .SetId(engine::TweenId(*this))
+      .OnComplete([self] {
+        if (self) self->StartChase();
+      });
+}
+
+void Enemy::StartChase() {
+  if (engine::Animator* animator = anim.get()) animator->SetBool(AnimatorParams::Fall, false);
+  if (engine::NavMeshAgent* walker = agent.get()) walker->SetEnabled(true);
+  isFollow = true;
+  engine::Ref<Enemy> self(this);
+  engine::Tweens::DelayedCall(kClimbSettleDelay, [self] {
+    if (self) self->isClimbing = false;
+  });
+}
+
+// The agent moves the enemy, not physics: stray pushes are cancelled between path requests.
+void Enemy::OnUpdate() {
+  if (engine::Time::frameCount() % kPathRequestInterval != 0) {
+    engine::Rigidbody* body = rb.get();
+    if (body && glm::length(body->velocity()) > kStrayPushSpeed) body->SetVelocity(Vec3(0.0f));
+    return;
+  }
+  engine::NavMeshAgent* walker = agent.get();
+  PlayerController* player = _playerController.get();
+  if (!isFollow || !walker || !walker->enabled() || walker->pathPending() || !player) return;
+  walker->SetDestination(KORVEL::Extentions::With(player->node().position(), {}, node().position().y));
+}
+
+void Enemy::OnTriggerEnter(engine::Collider& other) {
+  if (isClimbing || isFall || !enabled()) return;
+  const engine::SceneObject& zone = other.sceneObject();
+  if (!isReadyToPush && zone.CompareTag("Pusher")) {
+    isReadyToPush = true;
+    if (_playerController && _playerController->isReadyToPush) GetPush();
+  }
+  if (!isFall && zone.CompareTag("Outside") && isReadyToPush) PushOut();
+}
+
+void Enemy::OnTriggerExit(engine::Collider& other) {
+  if (!other.sceneObject().CompareTag("Pusher")) return;
+  if (_playerController && _playerController->isReadyToPush) return;
+  isReadyToPush = false;
+  engine::Rigidbody* body = rb.get();
+  if (!body) return;
+  // A kinematic pulse drops whatever velocity the pusher gave the body.
+  body->SetIsKinematic(true);
+  engine::Ref<engine::Rigidbody> bodyRef(body);
+  engine::Tweens::DelayedCall(kKinematicPulse, [bodyRef] {
+    if (bodyRef) bodyRef->SetIsKinematic(false);
+  });
+}
+
+void Enemy::PushOut() {
+  isFall = true;
+  if (_gameController) _gameController->Vibrate();
+  if (_uiManager) _uiManager->OnGetMoney(node().position(), count, true);
+  isFollow = false;
+  if (engine::NavMeshAgent* walker = agent.get(); walker && walker->enabled()) walker->SetIsStopped(true);
+  if (engine::Collider* body = _Collider.get()) body->SetEnabled(false);
+  if (ActiveRD* ragdoll = _Ragdoll.get()) ragdoll->RagdollIn(-node().forward(), kPushOutForce, false, true);
+  HideLater();
+}
+
+void Enemy::GetPush() {
+  if (!isReadyToPush || isFall) return;
+  KnockDown(PlayerFacing(), kPushForce, false, true);
+}
+
+void Enemy::GetBlast(Vec3 position, bool isUFO) {
+  if (isFall) return;
+  isBlasted = true;
+  KnockDown(position, kBlastForce, true, isUFO);
+}
+
+// The body goes limp without a push.
+void Enemy::OnFall() {
+  if (isFall) return;
+  KnockDown(PlayerFacing(), 0.0f, false, true);
+}
+
+// Down, the ragdoll carries the character: no chase, the agent halted, the body collider off and
+// the root body kinematic. A second knock-down while down only throws the body again.
+void Enemy::KnockDown(Vec3 direction, float force, bool isExplosion, bool isUfo) {
+  EndClimb();
+  if (ActiveRD* ragdoll = _Ragdoll.get()) ragdoll->RagdollIn(direction, force, isExplosion, isUfo);
+  isFollow = false;
+  if (engine::NavMeshAgent* walker = agent.get(); walker && walker->enabled()) walker->SetIsStopped(true);
+  if (engine::Collider* body = _Collider.get()) body->SetEnabled(false);
+  if (engine::Rigidbody* body = rb.get()) body->SetIsKinematic(true);
+  isReadyToPush = false;
+}
+
+// An enemy brought down from the fence is off it for good: its rise and its way over the top stop,
+// and the model goes back onto the root if it hung on its own.
+void Enemy::EndClimb() {
+  isClimbing = false;
+  int stopped = engine::Tweens::Kill(engine::TweenId(*this));
+  engine::Animator* animator = anim.get();
+  if (!animator) return;
+  stopped += engine::Tweens::Kill(engine::TweenId(animator->sceneObject()));
+  const bool hanging = animator->node().parent() != &node();
+  if (hanging) {
+    animator->node().SetParent(&node(), true);
+    animator->SetApplyRootMotion(false);
+  }
+  if (stopped > 0 || hanging) {
+    animator->SetBool(AnimatorParams::Hang, false);
+    animator->SetBool(AnimatorParams::Fall, false);
+  }
+}
+
+void Enemy::FallEnemy(Vec3 hibsPos) {
+  if (isFall) return;
+  isFall = true;
+  // A blasted enemy pays without the flying pickups.
+  if (_uiManager) _uiManager->OnGetMoney(hibsPos, count, !isBlasted);
+  isFollow = false;
+  if (engine::NavMeshAgent* walker = agent.get()) walker->SetEnabled(false);
+  if (engine::Collider* body = _Collider.get()) body->SetEnabled(false);
+  if (engine::Rigidbody* body = rb.get()) body->SetConstraints(engine::RigidbodyConstraints::FreezeAll);
+  HideLater();
+}
+
+void Enemy::FollowPlayer() {
+  engine::Ref<Enemy> self(this);
+  engine::Tweens::DelayedCall(kGetUpDelay, [self] {
+    if (self) self->ResumeChase();
+  });
+}
+
+// An enemy that fell out or was knocked down again while getting up stays as it is; one brought
+// down from the fence has had no agent yet and walks from here on.
+void Enemy::ResumeChase() {
+  if (isFall) return;
+  if (const ActiveRD* ragdoll = _Ragdoll.get(); ragdoll && ragdoll->State == ActiveState::IsActivated) return;
+  isFollow = true;
+  if (engine::NavMeshAgent* walker = agent.get()) {
+    walker->SetEnabled(true);
+    walker->SetIsStopped(false);
+  }
+  if (engine::Collider* body = _Collider.get()) body->SetEnabled(true);
+  if (engine::Rigidbody* body = rb.get()) body->SetIsKinematic(false);
+  isBlasted = false;
+}
+
+void Enemy::StopFollow() {
+  if (engine::NavMeshAgent* walker = agent.get()) {
+    walker->SetDestination(node().position());
+    walker->SetEnabled(false);
+  }
+  if (engine::Animator* animator = anim.get()) animator->SetBool(AnimatorParams::Move, false);
+}
+
+Vec3 Enemy::PlayerFacing() const {
+  const PlayerController* player = _playerController.get();
+  return player ? player->node().forward() : Vec3(0.0f);
+}
+
+void Enemy::HideLater() {
+  engine::Ref<Enemy> self(this);
+  engine::Tweens::DelayedCall(kVanishDelay, [self] {
+    if (self) KORVEL::Extentions::Hide(*self);
+  });
+}

@@ -1,0 +1,87 @@
+#pragma once
+#include "framework/CachedBehaviour.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+
+namespace engine {
+class Animator;
+class Collider;
+class NavMeshAgent;
+class Rigidbody;
+namespace reflect {
+template <class T>
+class TypeBuilder;
+}
+}  // namespace engine
+
+class ActiveRD;
+class GameController;
+class PlayerController;
+class UIManager;
+
+// An enemy: climbs the fence, drops over the top and chases the player. Pushed, blasted or
+// dropped through a floor it goes down as a ragdoll and gets up again, unless its hips reach a
+// fall zone: then it pays its worth once and vanishes.
+class Enemy : public KORVEL::CachedBehaviour {
+ public:
+  static constexpr float kClimbTop = 10.0f;
+  static constexpr float kClimbSpeed = 3.0f;
+  static constexpr float kHangTime = 0.85f;
+  static constexpr float kStepDelay = 0.1f;
+  static constexpr float kStepLength = 2.0f;
+  static constexpr float kStepHeight = 0.5219727f;
+  static constexpr float kStepSpeed = 4.5f;
+  static constexpr float kPushForce = 10.5f;
+  static constexpr float kPushOutForce = 2.0f;
+  static constexpr float kBlastForce = 35.0f;
+  static constexpr float kVanishDelay = 2.0f;
+  static constexpr float kGetUpDelay = 0.35f;
+  static constexpr int kPathRequestInterval = 30;
+
+  static void Describe(engine::reflect::TypeBuilder<Enemy>& type);
+
+  void Climb();
+  void ClimbUp();
+  void GetPush();
+  void GetBlast(engine::Vec3 position, bool isUFO);
+  void OnFall();
+  void FallEnemy(engine::Vec3 hibsPos);
+  void FollowPlayer();
+  void StopFollow();
+
+  engine::Ref<engine::Animator> anim;
+  engine::Ref<engine::Collider> _Collider;
+  engine::Ref<ActiveRD> _Ragdoll;
+  engine::Ref<engine::NavMeshAgent> agent;
+  engine::Ref<engine::Rigidbody> rb;
+  bool isFall = false;
+  bool isReadyToPush = false;
+  bool isFollow = false;
+  bool isClimbing = false;
+
+ private:
+  engine::Ref<PlayerController> _playerController;
+  engine::Ref<GameController> _gameController;
+  engine::Ref<UIManager> _uiManager;
+
+  void DropOverTheTop();
+  void StepOffTheWall();
+  void StartChase();
+  void PushOut();
+  void KnockDown(engine::Vec3 direction, float force, bool isExplosion, bool isUfo);
+  void EndClimb();
+  void ResumeChase();
+  void HideLater();
+  engine::Vec3 PlayerFacing() const;
+
+ public:
+  int count = 10;
+  bool isBlasted = false;
+
+ protected:
+  void OnStart() override;
+  void OnUpdate() override;
+  void OnTriggerEnter(engine::Collider& other) override;
+  void OnTriggerExit(engine::Collider& other) override;
+  void OnDestroy() override;
+};

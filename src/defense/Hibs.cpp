@@ -1,0 +1,86 @@
+#include "defense/Hibs.h"
+
+#include "defense/ActiveRD.h"
+#include "defense/Enemy.h"
+#include "economy/UIManager.h"
+#include "platform/anim/Animator.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Contact.h"
+#include "platform/reflect/Type.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/tween/Tweens.h"
+#include "player/PlayerController.h"
+
+void Hibs::Describe(engine::reflect::TypeBuilder<Hibs>& type) {
+  type.Field("_Enemy", &Hibs::_Enemy).Field("_Collider", &Hibs::_Collider).Field("isClimbed", &Hibs::isClimbed);
+  type.Operation("GetEnemy", &Hibs::GetEnemy);
+}
+
+void Hibs::OnStart() {
+  _uiManager = UIManager::Instance();
+  _playerController = PlayerController::Instance();
+}
+
+void Hibs::GetEnemy() {
+  engine::Node* parent = node().parent();
+  engine::Node* root = parent ? parent->parent() : nullptr;
+  _Enemy = root ? root->sceneObject().GetComponent<Enemy>() : nullptr;
+  engine::Ref<Hibs> self(this);
+  engine::Tweens::DelayedCall(kGroundGetUpDelay, [self] {
+    if (!self) return;
+    if (engine::Collider* collider = self->_Collider.get()) collider->SetEnabled(false);
+    if (Enemy* enemy = self->_Enemy.get()) enemy->FollowPlayer();
+  });
+}
+
+void Hibs::OnContactEnter(const engine::Contact& contact) {
+  if (!contact.collider) return;
+  const engine::SceneObject& other = contact.collider->sceneObject();
+  engine::Ref<Hibs> self(this);
+  if (other.CompareTag("Ground")) {
+    engine::Tweens::DelayedCall(kGroundGetUpDelay, [self] {
+      if (self && self->_Enemy && !self->_Enemy->isFall) self->GetUp();
+    });
+  } else if (other.CompareTag("Fence")) {
+    // A body caught on the fence waits longer: it may still slide off into a fall zone.
+    engine::Tweens::DelayedCall(kFenceGetUpDelay, [self] {
+      if (self && self->_Enemy && !self->_Enemy->isFall && !self->_Enemy->isFollow) self->GetUp();
+    });
+  }
+}
+
+void Hibs::GetUp() {
+  if (engine::Collider* collider = _Collider.get()) collider->SetEnabled(false);
+  if (ActiveRD* ragdoll = _Enemy->_Ragdoll.get(); ragdoll && ragdoll->State == ActiveState::IsActivated)
+    ragdoll->State = ActiveState::WaitForStablePosition;
+  _Enemy->FollowPlayer();
+}
+
+void Hibs::OnTriggerEnter(engine::Collider& other) {
+  Enemy* enemy = _Enemy.get();
+  if (!enemy) return;
+  const engine::SceneObject& zone = other.sceneObject();
+  if (zone.CompareTag("StopClimb")) StopClimbing(*enemy);
+  if (zone.CompareTag("Climb") && !isClimbed) {
+    isClimbed = true;
+    enemy->isClimbing = false;
+    enemy->ClimbUp();
+  }
+  if (zone.CompareTag("Fall") && !enemy->isClimbing && !enemy->isFall) enemy->FallEnemy(node().position());
+}
+
+// The rise stops where it is: the root joins the model up on the wall, and the enemy hangs there
+// until the pusher or a blast brings it down.
+void Hibs::StopClimbing(Enemy& enemy) {
+  engine::Tweens::Kill(engine::TweenId(enemy));
+  if (engine::Animator* animator = enemy.anim.get()) {
+    engine::Tweens::Kill(engine::TweenId(animator->sceneObject()));
+    engine::Node& model = animator->node();
+    model.SetParent(nullptr, true);
+    enemy.node().SetPosition(model.position());
+    model.SetParent(&enemy.node(), true);
+    animator->SetApplyRootMotion(false);
+  }
+  enemy.isClimbing = false;
+}
