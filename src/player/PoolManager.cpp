@@ -1,0 +1,86 @@
+#include "player/PoolManager.h"
+
+#include <functional>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#include "defense/BombCollectible.h"
+#include "defense/CrackedGlass.h"
+#include "defense/MinesCollectible.h"
+#include "platform/core/Log.h"
+#include "platform/reflect/Instantiate.h"
+#include "platform/reflect/Type.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/SceneObject.h"
+#include "player/Collectible.h"
+
+namespace {
+
+template <class T>
+T* CopyTemplate(const Pool<T>& pool, const char* name) {
+  if (!pool.template_) {
+    engine::Log::Error(std::string("PoolManager: the ") + name + " pool has no template");
+    return nullptr;
+  }
+  if constexpr (std::is_same_v<T, engine::Node>) {
+    return &engine::Instantiate(pool.template_->sceneObject()).node();
+  } else {
+    return engine::Instantiate(*pool.template_);
+  }
+}
+
+template <class T>
+void Hide(T& item) {
+  item.sceneObject().SetActive(false);
+}
+
+template <class T>
+void Build(Pool<T>& pool, const char* name, std::function<void(T&)> onRelease) {
+  typename engine::ObjectPool<T>::Actions actions{
+      .create = [&pool, name] { return CopyTemplate(pool, name); },
+      .onGet = [](T& item) { item.sceneObject().SetActive(true); },
+      .onRelease = std::move(onRelease),
+  };
+  pool.ObjectPool = engine::ObjectPool<T>(std::move(actions), PoolManager::kDefaultCapacity, PoolManager::kMaxSize);
+}
+
+void ResetBomb(Collectible& item) {
+  if (auto* bomb = dynamic_cast<BombCollectible*>(&item)) return bomb->ResetBomb();
+  engine::Log::Error("PoolManager: " + item.sceneObject().name() + " released to the bomb pool is not a bomb");
+  Hide(item);
+}
+
+void ResetMines(Collectible& item) {
+  if (auto* mine = dynamic_cast<MinesCollectible*>(&item)) return mine->ResetMines();
+  engine::Log::Error("PoolManager: " + item.sceneObject().name() + " released to the mines pool is not a mine");
+  Hide(item);
+}
+
+// Stopped and cleared, so a reused effect shows none of its last blast.
+void StopAndHide(engine::ParticleEffect& effect) {
+  effect.Stop(true, engine::StopBehavior::StopEmittingAndClear);
+  Hide(effect);
+}
+
+}  // namespace
+
+void PoolManager::Describe(engine::reflect::TypeBuilder<PoolManager>& type) {
+  type.Base<KORVEL::Singleton<PoolManager>>();
+  type.Field("money", &PoolManager::money)
+      .Field("explosion", &PoolManager::explosion)
+      .Field("bomb", &PoolManager::bomb)
+      .Field("mines", &PoolManager::mines)
+      .Field("crackProjectiles", &PoolManager::crackProjectiles)
+      .Field("crackGlass", &PoolManager::crackGlass);
+}
+
+void PoolManager::OnAwake() {
+  Build<engine::Node>(money, "money", Hide<engine::Node>);
+  Build<engine::ParticleEffect>(explosion, "explosion", StopAndHide);
+  Build<Collectible>(bomb, "bomb", ResetBomb);
+  Build<Collectible>(mines, "mines", ResetMines);
+  Build<engine::Node>(crackProjectiles, "crackProjectiles", Hide<engine::Node>);
+  Build<CrackedGlass>(crackGlass, "crackGlass", [](CrackedGlass& piece) { piece.OnRelease(); });
+}
