@@ -1,0 +1,392 @@
+#include "defense/Canon.h"
+
+#include <algorithm>
+#include <string>
+
+#include "defense/BombCollectible.h"
+#include "defense/FieldOfView.h"
+#include "defense/Hibs.h"
+#include "economy/PusherUpgrade.h"
+#include "economy/UIManager.h"
+#include "framework/Extentions.h"
+#include "framework/SoundConstants.h"
+#include "framework/Tags.h"
+#include "framework/TweenID.h"
+#include "platform/anim/Animator.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/reflect/Type.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/tween/NodeTweens.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/GridLayoutGroup3D.h"
+#include "platform/ui/UiImage.h"
+#include "player/CameraFollow.h"
+#include "player/FloatVariable.h"
+#include "player/PlayerController.h"
+#include "player/Stacker.h"
+#include "services/AudioManager.h"
+
+using KORVEL::Extentions;
+
+namespace {
+
+constexpr float kLeaveCannonTime = 0.2f;
+constexpr float kReenterDelay = 3.0f;
+constexpr int kPlayerUpperBodyLayer = 1;
+// The player and a worker or two: room for their deliveries is made once.
+constexpr std::size_t kUsualCarriers = 4;
+
+void SetShown(engine::SceneObject& object, bool shown) {
+  if (shown) {
+    Extentions::Show(object);
+  } else {
+    Extentions::Hide(object);
+  }
+}
+
+void SetShown(const engine::NodeRef& node, bool shown) {
+  if (engine::Node* n = node.get()) SetShown(n->sceneObject(), shown);
+}
+
+template <class C>
+void SetShown(const engine::Ref<C>& component, bool shown) {
+  if (C* c = component.get()) SetShown(c->sceneObject(), shown);
+}
+
+bool BoundsMeet(const engine::Ref<engine::Collider>& zone, const engine::Collider& other) {
+  const engine::Collider* z = zone.get();
+  return z && z->bounds().Intersects(other.bounds());
+}
+
+}  // namespace
+
+void Canon::Describe(engine::reflect::TypeBuilder<Canon>& type) {
+  type.Base<WeaponStacker>();
+  type.Field("isDebug", &Canon::isDebug)
+      .Field("debugBombCount", &Canon::debugBombCount)
+      .Field("canon", &Canon::canon)
+      .Field("_GridLayoutGroup", &Canon::_GridLayoutGroup)
+      .Field("puttingTrigger", &Canon::puttingTrigger)
+      .Field("isFiring", &Canon::isFiring)
+      .Field("isBombing", &Canon::isBombing)
+      .Field("bombingTrigger", &Canon::bombingTrigger)
+      .Field("targetTrigger", &Canon::targetTrigger)
+      .Field("targetTransform", &Canon::targetTransform)
+      .Field("firingPosition", &Canon::firingPosition)
+      .Field("fireBombPosition", &Canon::fireBombPosition)
+      .Field("fireRay", &Canon::fireRay)
+      .Field("bombingRate", &Canon::bombingRate)
+      .Field("rotateSpeed", &Canon::rotateSpeed)
+      .Field("fireBombDistance", &Canon::fireBombDistance)
+      .Field("minMaxTransform", &Canon::minMaxTransform)
+      .Field("fireSmoke", &Canon::fireSmoke)
+      .Field("prePlayerPosition", &Canon::prePlayerPosition)
+      .Field("isPlayerFiring", &Canon::isPlayerFiring)
+      .Field("isEnemyFound", &Canon::isEnemyFound)
+      .Field("defaultHeath", &Canon::defaultHeath)
+      .Field("healthSpeed", &Canon::healthSpeed)
+      .Field("health", &Canon::health)
+      .Field("isBlast", &Canon::isBlast)
+      .Field("emptyBombImage", &Canon::emptyBombImage)
+      .Field("layer", &Canon::layer)
+      .Field("_FieldOfView", &Canon::_FieldOfView)
+      .Field("_AudioSource", &Canon::_AudioSource);
+  type.Property("isUnlock", &Canon::isUnlock_)
+      .Operation("GotoDrive", &Canon::GotoDrive)
+      .Operation("ResetCannon", &Canon::ResetCannon)
+      .Operation("GetFromCannon", &Canon::GetFromCannon)
+      .Operation("FlipCanon", &Canon::FlipCanon);
+}
+
+void Canon::OnStart() {
+  WeaponStacker::OnStart();
+  rotateTweenId_ = std::string(KORVEL::TweenID::CannonRotate) + std::to_string(GetInstanceID().value);
+  deliveries_.reserve(kUsualCarriers);
+  health = defaultHeath ? defaultHeath->Value : 0.0f;
+  if (UIManager* ui = _uiManager.get()) SetShown(ui->touchPad, false);
+  SetShown(fireRay, false);
+  KeepLevelBombs();
+  ArrangeHeldBombs();
+  isOperatorUnlock = true;
+  GotoDrive();
+  SetShown(firingPosition, true);
+  SetShown(emptyBombImage, _BombCollectibles.empty());
+  StartRoutine(LookAtEnemy());
+}
+
+void Canon::KeepLevelBombs() {
+  if (!isDebug) {
+    _BombCollectibles.clear();
+    return;
+  }
+  const int placed = static_cast<int>(_BombCollectibles.size());
+  if (debugBombCount < 0 || debugBombCount > placed) {
+    engine::Log::Warning("Canon " + sceneObject().name() + ": debugBombCount " + std::to_string(debugBombCount) +
+                         " is outside the " + std::to_string(placed) + " bombs placed in the level; keeping " +
+                         std::to_string(std::clamp(debugBombCount, 0, placed)));
+  }
+  _BombCollectibles.resize(static_cast<std::size_t>(std::clamp(debugBombCount, 0, placed)));
+}
+
+// The grid only places bombs when asked: a bomb in flight to its slot must not be snapped there.
+void Canon::ArrangeHeldBombs() {
+  engine::GridLayoutGroup3D* grid = _GridLayoutGroup.get();
+  if (grid)
+    for (engine::Node* child : grid->node().children()) Extentions::Hide(child->sceneObject());
+  for (const engine::Ref<BombCollectible>& bomb : _BombCollectibles) SetShown(bomb, true);
+  if (grid) {
+    grid->SetEnabled(false);
+    grid->SetItemsPlaceThemselves(true);
+  }
+}
+
+void Canon::GotoDrive() {
+  if (engine::Collider* trigger = bombingTrigger.get()) trigger->SetEnabled(false);
+  isPlayerFiring = true;
+  isFiring = true;
+  SetShown(fireRay, true);
+  if (engine::MeshRenderer* ray = fireRay.get()) ray->SetEnabled(false);
+}
+
+void Canon::OnUpdate() {
+  isEnemyFound =
+      engine::Physics::Raycast(CachedNode->position(), CachedNode->right(), fireBombDistance, layer).has_value();
+  if (!isFiring) return;
+  engine::UiImage* icon = emptyBombImage.get();
+  CameraFollow* camera = _cameraFollow.get();
+  if (icon && camera) icon->node().LookAt(camera->node().position());
+}
+
+engine::Routine Canon::LookAtEnemy() {
+  for (;;) {
+    co_await Extentions::WaitFor(kAimInterval);
+    const FieldOfView* view = _FieldOfView.get();
+    if (!view || view->visibleTargets.empty() || _BombCollectibles.empty()) continue;
+    engine::Node* barrel = canon.get();
+    engine::Node* target = view->visibleTargets.front().get();
+    if (barrel && target) engine::Tweens::TurnToFace(*barrel, target->position(), kAimTurnTime).SetId(rotateTweenId_);
+    co_await Extentions::WaitFor(kAimHold);
+  }
+}
+
+void Canon::OnTriggerEnter(engine::Collider& other) {
+  if (isFiring && !isBombing && other.sceneObject().CompareTag("Enemy") && BoundsMeet(targetTrigger, other)) Bombing();
+  Stacker* stacker = other.sceneObject().GetComponent<Stacker>();
+  if (stacker && isUnlock_ && !stacker->isTriggered && !stacker->_collectibles.empty() &&
+      BoundsMeet(puttingTrigger, other))
+    OpenDelivery(*stacker, other);
+}
+
+void Canon::OnTriggerStay(engine::Collider& other) {
+  if (!isEnemyFound && other.sceneObject().GetComponent<Hibs>()) isEnemyFound = true;
+}
+
+// A carrier is let go once its body no longer reaches the delivery zone: leaving another of the
+// cannon's volumes while still in the zone goes on delivering.
+void Canon::OnTriggerExit(engine::Collider& other) {
+  engine::SceneObject& object = other.sceneObject();
+  if (object.GetComponent<Hibs>()) isEnemyFound = false;
+  if (const Stacker* stacker = object.GetComponent<Stacker>())
+    if (const Delivery* delivery = FindDelivery(*stacker); delivery && !InReach(*delivery))
+      CloseDelivery(delivery->ticket);
+  if (object.CompareTag(KORVEL::Tags::PLAYER)) HideEnterRing();
+}
+
+void Canon::OnDisable() {
+  while (!deliveries_.empty()) CloseDelivery(deliveries_.back().ticket);
+}
+
+void Canon::HideEnterRing() {
+  PlayerController* player = _player.get();
+  engine::UiImage* ring = player ? player->weaponEnterSlider.get() : nullptr;
+  if (!ring) return;
+  if (engine::Node* holder = ring->node().parent()) Extentions::Hide(holder->sceneObject());
+  engine::Tweens::Kill(engine::TweenId(*ring));
+}
+
+void Canon::OpenDelivery(Stacker& stacker, engine::Collider& body) {
+  stacker.isTriggered = true;
+  deliveries_.push_back({engine::Ref<Stacker>(&stacker), engine::Ref<engine::Collider>(&body), ++lastTicket_});
+  StartRoutine(PuttingCollectibles(stacker));
+}
+
+const Canon::Delivery* Canon::FindDelivery(std::uint32_t ticket) const {
+  for (const Delivery& delivery : deliveries_)
+    if (delivery.ticket == ticket) return &delivery;
+  return nullptr;
+}
+
+const Canon::Delivery* Canon::FindDelivery(const Stacker& stacker) const {
+  for (const Delivery& delivery : deliveries_)
+    if (delivery.carrier.get() == &stacker) return &delivery;
+  return nullptr;
+}
+
+void Canon::CloseDelivery(std::uint32_t ticket) {
+  const auto open = std::find_if(deliveries_.begin(), deliveries_.end(),
+                                 [ticket](const Delivery& delivery) { return delivery.ticket == ticket; });
+  if (open == deliveries_.end()) return;
+  if (Stacker* carrier = open->carrier.get()) carrier->isTriggered = false;
+  deliveries_.erase(open);
+}
+
+bool Canon::InReach(const Delivery& delivery) const {
+  const engine::Collider* body = delivery.body.get();
+  return body && body->isActiveAndEnabled() && BoundsMeet(puttingTrigger, *body);
+}
+
+// One bomb every kPutInterval while the carrier has bombs, the cannon has room and the carrier
+// stays in the delivery zone; a carrier that walks out keeps what it still carries.
+engine::Routine Canon::PuttingCollectibles(Stacker& _stacker) {
+  const Delivery* opened = FindDelivery(_stacker);
+  if (!opened) co_return;
+  const std::uint32_t ticket = opened->ticket;
+  for (;;) {
+    const Delivery* delivery = FindDelivery(ticket);
+    Stacker* stacker = delivery ? delivery->carrier.get() : nullptr;
+    if (!stacker || !InReach(*delivery) || !TakeOneBomb(*stacker)) break;
+    co_await Extentions::WaitFor(kPutInterval);
+  }
+  CloseDelivery(ticket);
+}
+
+bool Canon::TakeOneBomb(Stacker& stacker) {
+  if (stacker._collectibles.empty() || BombsTakenIn() >= maxCapacity) return false;
+  // Carriers hold bombs only; anything else stays where it is and ends the delivery.
+  auto* bomb = dynamic_cast<BombCollectible*>(stacker._collectibles.back().get());
+  if (!bomb) return false;
+  SetShown(emptyBombImage, false);
+  stacker.RemoveFromStack(*bomb);
+  PlayerController* player = _player.get();
+  if (player && player->_Stacker.get() == &stacker) {
+    if (AudioManager* audio = _audioManager.get()) audio->Play(KORVEL::SoundConstants::Clip_StackUp);
+  }
+  if (engine::GridLayoutGroup3D* grid = _GridLayoutGroup.get()) {
+    bomb->CachedNode->SetParent(&grid->node(), true);
+    grid->UpdateLayout();
+  }
+  bomb->TweenCollectible(false);
+  ++bombsLanding_;
+  engine::Tweens::DelayedCall(kCountLag,
+                              [self = engine::Ref<Canon>(this), landing = engine::Ref<BombCollectible>(bomb)] {
+                                if (Canon* cannon = self.get()) {
+                                  --cannon->bombsLanding_;
+                                  if (BombCollectible* landed = landing.get()) cannon->CountLandedBomb(*landed);
+                                }
+                              });
+  return true;
+}
+
+// A bomb counts, and can be fired, once it has landed in its slot. Shots fired meanwhile may have
+// moved its slot, so it settles where the grid has it now.
+void Canon::CountLandedBomb(BombCollectible& bomb) {
+  bomb.CachedNode->SetLocalPosition(bomb.LocalPosition);
+  _BombCollectibles.emplace_back(&bomb);
+}
+
+void Canon::Bombing() {
+  if (_BombCollectibles.empty()) return;
+  SetShown(emptyBombImage, false);
+  engine::Tweens::Kill(rotateTweenId_);
+  isBombing = true;
+  ResetBombing();
+  if (engine::ParticleEffect* smoke = fireSmoke.get()) smoke->Play();
+  if (engine::AudioSource* sound = _AudioSource.get()) sound->Play();
+  const engine::Ref<BombCollectible> fired = _BombCollectibles.back();
+  _BombCollectibles.pop_back();
+  if (BombCollectible* bomb = fired.get()) Launch(*bomb);
+  RearrangeHeldBombs();
+  if (_BombCollectibles.empty()) SetShown(emptyBombImage, true);
+  engine::Tweens::DelayedCall(bombingRate, [self = engine::Ref<Canon>(this)] {
+    if (Canon* cannon = self.get(); cannon && cannon->isEnemyFound) cannon->Bombing();
+  });
+}
+
+// The flight carries the bomb's own identity: a blast releases the bomb and kills the flight, so
+// a bomb taken again from the pool is never moved on by its former shot.
+void Canon::Launch(BombCollectible& bomb) {
+  bomb.RemoveMeFromStack();
+  engine::Node& node = *bomb.CachedNode;
+  if (const engine::Node* muzzle = fireBombPosition.get()) Extentions::SetPosition(node, *muzzle);
+  bomb.isCannonBomb = true;
+  const engine::Vec3 end = node.position() + node.forward() * fireBombDistance;
+  engine::Tweens::Move(node, end, kBombSpeed)
+      .SetSpeedBased()
+      .SetId(engine::TweenId(bomb))
+      .OnComplete([flying = engine::Ref<BombCollectible>(&bomb)] {
+        BombCollectible* landed = flying.get();
+        if (landed && landed->sceneObject().activeInHierarchy()) landed->Blast(false);
+      });
+}
+
+void Canon::RearrangeHeldBombs() {
+  engine::GridLayoutGroup3D* grid = _GridLayoutGroup.get();
+  if (!grid) return;
+  grid->UpdateLayout();
+  for (const engine::Ref<BombCollectible>& held : _BombCollectibles)
+    if (BombCollectible* bomb = held.get()) bomb->CachedNode->SetLocalPosition(bomb->LocalPosition);
+}
+
+void Canon::ResetBombing() {
+  engine::Tweens::DelayedCall(bombingRate, [self = engine::Ref<Canon>(this)] {
+    if (Canon* cannon = self.get()) cannon->isBombing = false;
+  });
+}
+
+void Canon::ResetCannon() {
+  if (isOperatorUnlock) return;
+  SetShown(fireRay, false);
+  isFiring = false;
+  UIManager* ui = _uiManager.get();
+  if (ui) SetShown(ui->touchPad, false);
+  isPlayerFiring = false;
+  if (ui) SetShown(ui->getOutButton, false);
+}
+
+void Canon::GetFromCannon() {
+  if (!isPlayerFiring) return;
+  ResetCannon();
+  if (engine::UiImage* icon = emptyBombImage.get())
+    if (engine::Node* holder = icon->node().parent()) Extentions::Hide(holder->sceneObject());
+  PlayerController* player = _player.get();
+  if (!player) return;
+  player->ToggleCollider(false);
+  engine::Tweens::Move(player->node(), prePlayerPosition, kLeaveCannonTime)
+      .OnComplete([self = engine::Ref<Canon>(this), seated = engine::Ref<PlayerController>(player)] {
+        Canon* cannon = self.get();
+        PlayerController* p = seated.get();
+        if (cannon && p) cannon->PutPlayerBack(*p);
+      });
+}
+
+void Canon::PutPlayerBack(PlayerController& player) {
+  if (engine::Rigidbody* body = player._rb.get()) body->SetIsKinematic(false);
+  if (PusherUpgrade* pusher = player._PusherUpgrade.get())
+    for (const engine::NodeRef& part : pusher->pusher) SetShown(part, true);
+  SetShown(player.spiral, true);
+  player.node().SetParent(nullptr, true);
+  if (engine::Animator* animator = player._anim.get()) animator->SetLayerWeight(kPlayerUpperBodyLayer, 1.0f);
+  engine::Tweens::DelayedCall(kReenterDelay,
+                              [self = engine::Ref<Canon>(this), seated = engine::Ref<PlayerController>(&player)] {
+                                if (PlayerController* p = seated.get()) p->ToggleCollider(true);
+                                if (Canon* cannon = self.get())
+                                  if (engine::Collider* trigger = cannon->bombingTrigger.get())
+                                    trigger->SetEnabled(true);
+                              });
+}
+
+void Canon::FlipCanon() {
+  engine::Node* barrel = canon.get();
+  if (!barrel) return;
+  for (int i = 0; i < std::min(2, barrel->childCount()); ++i) {
+    engine::Node* child = barrel->GetChild(i);
+    child->SetLocalPosition(-child->localPosition());
+  }
+}

@@ -1,0 +1,8 @@
+#include "defense/LevelWeapon.h"
+
+#include "defense/Canon.h"
+#include "platform/reflect/Type.h"
+
+void LevelWeapon::Describe(engine::reflect::TypeBuilder<LevelWeapon>& type) {
+  type.Field("_Canons", &LevelWeapon::_Canons);
+}

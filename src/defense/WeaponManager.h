@@ -1,0 +1,38 @@
+#pragma once
+#include <vector>
+
+#include "defense/LevelWeapon.h"
+#include "economy/UpgradeEmployeeType.h"
+#include "framework/Singleton.h"
+#include "platform/core/Ref.h"
+
+namespace engine::reflect {
+template <class T>
+class TypeBuilder;
+}
+
+class Canon;
+class UpgradeManager;
+class WeaponStacker;
+
+// Knows the level's stations and puts an operator on the one whose id the upgrade panel names.
+class WeaponManager : public KORVEL::Singleton<WeaponManager> {
+ public:
+  static void Describe(engine::reflect::TypeBuilder<WeaponManager>& type);
+
+  void OnCapacityChange(UpgradeEmployeeType upgradeEmployeeType, float capacity);
+
+  // Only the first entry is used.
+  std::vector<LevelWeapon> _LevelWeapons;
+
+ private:
+  engine::Ref<UpgradeManager> _upgradeManager;
+
+ public:
+  std::vector<engine::Ref<Canon>> _Canons;
+  std::vector<engine::Ref<WeaponStacker>> _WeaponStackers;
+
+ protected:
+  void OnStart() override;
+  void OnDestroy() override;
+};

@@ -1,0 +1,162 @@
+#include "defense/WeaponManager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "GameTypes.h"
+#include "defense/Canon.h"
+#include "economy/UpgradeManager.h"
+#include "framework/Singleton.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/reflect/EngineTypes.h"
+#include "platform/reflect/SceneLoader.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/storage/Prefs.h"
+#include "support/WorldFixture.h"
+
+namespace {
+
+// The level's weapons: cannons 1, 2, 2 and 2.5 in the first entry, and a second entry (which the
+// manager ignores) with another cannon 1.
+class WeaponManagerTest : public test_support::WorldFixture {
+ protected:
+  void SetUp() override {
+    WorldFixture::SetUp();
+    KORVEL::Singleton<>::SetQuitting(false);
+    upgrades_ = &scene().CreateObject("UpgradePanel").AddComponent<UpgradeManager>();
+    manager_ = &scene().CreateObject("Weapons").AddComponent<WeaponManager>();
+    LevelWeapon first;
+    for (const char* name : {"A", "B", "C", "E"}) first._Canons.emplace_back(&Cannon(name));
+    LevelWeapon second;
+    second._Canons.emplace_back(&Cannon("D"));
+    cannons_[0]->id = 1.0f;
+    cannons_[1]->id = 2.0f;
+    cannons_[2]->id = 2.0f;
+    cannons_[3]->id = 2.5f;
+    cannons_[4]->id = 1.0f;
+    manager_->_LevelWeapons = {first, second};
+    Frames(1);
+  }
+
+  Canon& Cannon(const std::string& name) {
+    engine::SceneObject& object = scene().CreateObject(name);
+    Canon& cannon = object.AddComponent<Canon>();
+    engine::SceneObject& seat = scene().CreateObject(name + " seat", &object.node());
+    cannon.firingPosition = &seat.node();
+    engine::SceneObject& zone = scene().CreateObject(name + " bombing zone", &object.node());
+    cannon.bombingTrigger = &zone.AddComponent<engine::BoxCollider>();
+    cannons_.push_back(&cannon);
+    return cannon;
+  }
+
+  // Every cannon runs itself from its start; this puts them back to unmanned, so that what a hire
+  // changes shows.
+  void Unman() {
+    for (Canon* cannon : cannons_) {
+      cannon->isOperatorUnlock = false;
+      cannon->isFiring = false;
+      cannon->bombingTrigger->SetEnabled(true);
+      cannon->firingPosition->sceneObject().SetActive(false);
+    }
+    for (const char* key : {"Cannon1", "Cannon2", "Cannon2.5", "Cannon3", "Ufo"}) engine::Prefs::DeleteKey(key);
+  }
+
+  std::string Manned() const {
+    std::string names;
+    for (const Canon* cannon : cannons_) {
+      const bool operated = cannon->isOperatorUnlock;
+      const bool driving = cannon->isFiring && !cannon->bombingTrigger->enabled();
+      const bool seatShown = cannon->firingPosition->sceneObject().activeSelf();
+      EXPECT_EQ(driving, operated) << cannon->sceneObject().name() << " enters firing mode with its operator";
+      EXPECT_EQ(seatShown, operated) << cannon->sceneObject().name() << " shows its firing position";
+      if (operated) names += cannon->sceneObject().name();
+    }
+    return names;
+  }
+
+  static std::string StoredKeys() {
+    std::string keys;
+    for (const char* key : {"Cannon1", "Cannon2", "Cannon2.5", "Cannon3", "Ufo"}) {
+      if (!engine::Prefs::HasKey(key)) continue;
+      EXPECT_EQ(engine::Prefs::GetInt(key), 1) << key;
+      keys += std::string(keys.empty() ? "" : " ") + key;
+    }
+    return keys;
+  }
+
+  UpgradeManager* upgrades_ = nullptr;
+  WeaponManager* manager_ = nullptr;
+  std::vector<Canon*> cannons_;
+};
+
+TEST_F(WeaponManagerTest, UsesTheFirstLevelEntryOnly) {
+  ASSERT_EQ(manager_->_Canons.size(), 4u);
+  ASSERT_EQ(manager_->_WeaponStackers.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(manager_->_Canons[i].get(), cannons_[i]);
+    EXPECT_EQ(manager_->_WeaponStackers[i].get(), cannons_[i]);
+  }
+}
+
+TEST_F(WeaponManagerTest, AHiredCannonOperatorMansEveryCannonOfThatNumber) {
+  struct Case {
+    const char* name;
+    UpgradeEmployeeType type;
+    float capacity;
+    int times;
+    std::string manned;
+    std::string stored;
+  };
+  const Case cases[] = {
+      {"first cannon operator", UpgradeEmployeeType::CannonOperator, 1.0f, 1, "A", "Cannon1"},
+      {"two cannons share number 2", UpgradeEmployeeType::CannonOperator, 2.0f, 1, "BC", "Cannon2"},
+      {"a number in its shortest form", UpgradeEmployeeType::CannonOperator, 2.5f, 1, "E", "Cannon2.5"},
+      {"the same event replayed", UpgradeEmployeeType::CannonOperator, 2.0f, 2, "BC", "Cannon2"},
+      {"no cannon has the number", UpgradeEmployeeType::CannonOperator, 3.0f, 1, "", ""},
+      {"a UFO operator", UpgradeEmployeeType::UfoOperator, 1.0f, 1, "", ""},
+      {"player capacity", UpgradeEmployeeType::PlayerCapacity, 1.0f, 1, "", ""},
+      {"bomb supplier", UpgradeEmployeeType::BombSupplier, 2.0f, 1, "", ""},
+      {"mines supplier", UpgradeEmployeeType::MinesSupplier, 1.0f, 1, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Unman();
+    for (int i = 0; i < c.times; ++i) upgrades_->OnCapacityChange.Invoke(c.type, c.capacity);
+    EXPECT_EQ(Manned(), c.manned);
+    EXPECT_EQ(StoredKeys(), c.stored);
+  }
+}
+
+// The level's weapons as a scene file writes them.
+class WeaponManagerSceneTest : public test_support::WorldFixture {
+ protected:
+  void SetUp() override {
+    WorldFixture::SetUp();
+    KORVEL::Singleton<>::SetQuitting(false);
+    engine::reflect::RegisterEngineTypes();
+    RegisterGameTypes();
+  }
+};
+
+TEST_F(WeaponManagerSceneTest, ReadsTheLevelsCannonsInTheirListOrder) {
+  constexpr const char* kScene = R"({"objects": [
+    {"name": "Panel", "components": {"UpgradeManager": {}}},
+    {"name": "Left", "components": {"Canon": {"id": 1, "maxCapacity": 6}}},
+    {"name": "Right", "components": {"Canon": {"id": 2, "maxCapacity": 8}}},
+    {"name": "Weapons", "components": {"WeaponManager": {"_LevelWeapons": [{"_Canons": ["Right", "Left"]}]}}}
+  ]})";
+  engine::reflect::ReadError error;
+  ASSERT_TRUE(engine::reflect::SceneLoader::LoadText(scene(), kScene, "Weapons.scene.json", &error)) << error.Text();
+  Frames(1);
+  const WeaponManager& manager = *WeaponManager::Instance();
+  ASSERT_EQ(manager._Canons.size(), 2u);
+  EXPECT_EQ(manager._Canons[0]->sceneObject().name(), "Right");
+  EXPECT_EQ(manager._Canons[0]->maxCapacity, 8);
+  EXPECT_EQ(manager._Canons[1]->id, 1.0f);
+}
+
+}  // namespace
