@@ -730,7 +730,7 @@ void BulletScene::SyncBody(BodyRecord& record) {
   const btTransform pose = TransformOf(record.comAtNode ? record.world : Compose(record.world, record.com));
   rb.setWorldTransform(pose);
   rb.setInterpolationWorldTransform(pose);
-  rb.activate();
+  rb.activate(true);  // kinematic bodies wake only when forced
   world_->updateSingleAabb(&rb);
 }
 
@@ -834,7 +834,7 @@ void BulletScene::ApplyMoves() {
     rb.setWorldTransform(pose);
     // A kinematic body travels: Bullet takes its velocity from the last pose to this one.
     if (!record->kinematic) rb.setInterpolationWorldTransform(pose);
-    rb.activate();
+    rb.activate(true);
     world_->updateSingleAabb(&rb);
   }
 }

@@ -289,3 +289,16 @@ TEST_F(TriggerEventsTest, HandlersMayDisableOrMoveWhatTheyTouch) {
     Frames(1);
   }
 }
+
+TEST_F(TriggerEventsTest, AKinematicBodyThatFellAsleepStillEntersWhenItsNodeIsMoved) {
+  Zone("zone", Vec3(0.0f));
+  Rigidbody& sleeper = Box("sleeper", Vec3(-5.0f, 0.0f, 0.0f), 0.5f);
+  sleeper.SetIsKinematic(true);
+  Record(sleeper.sceneObject());
+  Steps(300);  // six quiet seconds: long past the time a resting body is put to sleep
+  ASSERT_TRUE(log.empty());
+  sleeper.sceneObject().node().SetPosition(Vec3(0.0f));
+  Steps(2);
+  EXPECT_EQ(CountOf("zone enter sleeper"), 1u);
+  EXPECT_EQ(CountOf("sleeper enter zone"), 1u);
+}
