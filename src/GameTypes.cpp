@@ -1,7 +1,24 @@
 #include "GameTypes.h"
 
 #include "defense/ActiveRD.h"
+#include "defense/BombCollectible.h"
+#include "defense/BoundUtil.h"
+#include "defense/Canon.h"
+#include "defense/CanonBlast.h"
+#include "defense/CrackedGlass.h"
+#include "defense/Enemy.h"
+#include "defense/FieldOfView.h"
+#include "defense/Hibs.h"
+#include "defense/MinesCollectible.h"
 #include "defense/Ragdoll.h"
+#include "defense/WaveManager.h"
+#include "defense/Waves.h"
+#include "defense/WeaponManager.h"
+#include "economy/PusherDistanceData.h"
+#include "economy/PusherUpgrade.h"
+#include "economy/PusherWidthData.h"
+#include "economy/UIManager.h"
+#include "economy/UpgradeManager.h"
 #include "framework/AnimationEvents.h"
 #include "framework/GameController.h"
 #include "framework/GameSettings.h"
@@ -12,9 +29,16 @@
 #include "framework/SettingsManager.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "player/CameraFollow.h"
+#include "player/CollectibleInfo.h"
+#include "player/FloatVariable.h"
+#include "player/PlayerController.h"
+#include "player/PoolManager.h"
+#include "player/Shelf.h"
+#include "player/Stacker.h"
 #include "services/Alert.h"
 #include "services/AlertManager.h"
 #include "services/AudioManager.h"
+#include "services/DeveloperKey.h"
 #include "services/DeveloperOptions.h"
 #include "services/GraphManager.h"
 #include "services/Music.h"
@@ -35,7 +59,31 @@ void RegisterGameTypes() {
   TypeRegistry::RegisterAsset<KORVEL::GameSettings>("GameSettings");
   TypeRegistry::RegisterComponent<KORVEL::SettingsManager>("SettingsManager");
   TypeRegistry::RegisterComponent<DeveloperOptions>("DeveloperOptions");
+  TypeRegistry::RegisterComponent<DeveloperKey>("DeveloperKey");
   TypeRegistry::RegisterComponent<GraphManager>("GraphManager");
   TypeRegistry::RegisterComponent<ActiveRD>("ActiveRD");
   TypeRegistry::RegisterComponent<Ragdoll>("Ragdoll");
+  TypeRegistry::RegisterAsset<FloatVariable>("FloatVariable");
+  TypeRegistry::RegisterAsset<CollectibleInfo>("CollectibleInfo");
+  TypeRegistry::RegisterComponent<Stacker>("Stacker");
+  TypeRegistry::RegisterComponent<Shelf>("Shelf");
+  TypeRegistry::RegisterComponent<PoolManager>("PoolManager");
+  TypeRegistry::RegisterComponent<PlayerController>("PlayerController");
+  TypeRegistry::RegisterAsset<PusherDistanceData>("PusherDistanceData");
+  TypeRegistry::RegisterAsset<PusherWidthData>("PusherWidthData");
+  TypeRegistry::RegisterComponent<PusherUpgrade>("PusherUpgrade");
+  TypeRegistry::RegisterComponent<UIManager>("UIManager");
+  TypeRegistry::RegisterComponent<UpgradeManager>("UpgradeManager");
+  TypeRegistry::RegisterComponent<BombCollectible>("BombCollectible");
+  TypeRegistry::RegisterComponent<MinesCollectible>("MinesCollectible");
+  TypeRegistry::RegisterComponent<CanonBlast>("CanonBlast");
+  TypeRegistry::RegisterComponent<CrackedGlass>("CrackedGlass");
+  TypeRegistry::RegisterComponent<Enemy>("Enemy");
+  TypeRegistry::RegisterComponent<Hibs>("Hibs");
+  TypeRegistry::RegisterAsset<Waves>("Waves");
+  TypeRegistry::RegisterComponent<BoundUtil>("BoundUtil");
+  TypeRegistry::RegisterComponent<WaveManager>("WaveManager");
+  TypeRegistry::RegisterComponent<WeaponManager>("WeaponManager");
+  TypeRegistry::RegisterComponent<Canon>("Canon");
+  TypeRegistry::RegisterComponent<FieldOfView>("FieldOfView");
 }
