@@ -5,8 +5,19 @@
 #include "platform/app/World.h"
 #include "platform/nav/NavCrowd.h"
 #include "platform/nav/NavigationWorld.h"
+#include "platform/reflect/Type.h"
 
 namespace engine {
+
+void NavMeshAgent::Describe(reflect::TypeBuilder<NavMeshAgent>& type) {
+  type.Field("speed", &NavMeshAgent::speed_)
+      .Field("acceleration", &NavMeshAgent::acceleration_)
+      .Field("angularSpeed", &NavMeshAgent::angularSpeed_)
+      .Field("radius", &NavMeshAgent::radius_)
+      .Field("height", &NavMeshAgent::height_)
+      .Field("stoppingDistance", &NavMeshAgent::stoppingDistance_)
+      .Field("isStopped", &NavMeshAgent::isStopped_);
+}
 
 NavCrowd* NavMeshAgent::crowd() const {
   World* world = World::TryCurrent();
@@ -56,6 +67,13 @@ void NavMeshAgent::ClearPathState() {
 }
 
 void NavMeshAgent::OnEnable() {
+  // Values read from a file have not been through the setters.
+  speed_ = std::max(speed_, 0.0f);
+  acceleration_ = std::max(acceleration_, 0.0f);
+  angularSpeed_ = std::max(angularSpeed_, 0.0f);
+  radius_ = std::max(radius_, 0.0f);
+  height_ = std::max(height_, 0.01f);
+  stoppingDistance_ = std::max(stoppingDistance_, 0.0f);
   if (NavCrowd* c = crowd()) c->Add(*this);
 }
 

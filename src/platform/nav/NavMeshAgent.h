@@ -7,6 +7,10 @@
 namespace engine {
 
 class NavCrowd;
+namespace reflect {
+template <class T>
+class TypeBuilder;
+}
 
 enum class NavPathStatus { Complete, Partial, Invalid };
 
@@ -20,6 +24,9 @@ enum class NavPathStatus { Complete, Partial, Invalid };
 // surface to it; Warp jumps.
 class NavMeshAgent : public Component {
  public:
+  // Scene files set the steering values; they are brought into range when the agent joins.
+  static void Describe(reflect::TypeBuilder<NavMeshAgent>& type);
+
   static constexpr float kUnknownDistance = std::numeric_limits<float>::infinity();
 
   float speed() const { return speed_; }

@@ -4,11 +4,18 @@
 
 namespace engine {
 
+namespace reflect {
+template <class T>
+class TypeBuilder;
+}
+
 // A box, in the node's frame and placed by its pose and scale, that carves its footprint out of
 // the walkable surface (plus the agent radius around it) wherever the surface passes through
 // the box's height range. It adds no walkable area of its own.
 class NavObstacle : public NavSource {
  public:
+  static void Describe(reflect::TypeBuilder<NavObstacle>& type);
+
   Vec3 center() const { return center_; }
   void SetCenter(const Vec3& center) { center_ = center; }
   Vec3 size() const { return size_; }

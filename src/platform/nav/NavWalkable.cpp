@@ -3,9 +3,14 @@
 #include <cassert>
 
 #include "platform/nav/NavGeometry.h"
+#include "platform/reflect/Type.h"
 #include "platform/scene/Node.h"
 
 namespace engine {
+
+void NavWalkable::Describe(reflect::TypeBuilder<NavWalkable>& type) {
+  type.Field("center", &NavWalkable::center_).Field("size", &NavWalkable::size_);
+}
 
 void NavWalkable::SetBox(const Vec3& center, const Vec3& size) {
   shape_ = Shape::Box;

@@ -6,6 +6,11 @@
 
 namespace engine {
 
+namespace reflect {
+template <class T>
+class TypeBuilder;
+}
+
 // Walkable geometry: a box (the default, a 1 m cube) or a list of triangles, both in the node's
 // frame, placed by the node's pose and scale. Only the parts that face up within the surface's
 // slope limit become walkable; the rest blocks. A triangle faces up when cross(b - a, c - a)
@@ -13,6 +18,9 @@ namespace engine {
 class NavWalkable : public NavSource {
  public:
   enum class Shape { Box, Triangles };
+
+  // Scene files give a box: "center" and "size".
+  static void Describe(reflect::TypeBuilder<NavWalkable>& type);
 
   Shape shape() const { return shape_; }
   Vec3 center() const { return center_; }

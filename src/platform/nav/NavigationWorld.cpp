@@ -56,10 +56,27 @@ std::optional<Vec3> NavigationWorld::SamplePosition(const Vec3& point, float max
   return surface_->SamplePosition(point, maxDistance);
 }
 
-void NavigationWorld::Update(float deltaTime) { crowd_->Update(deltaTime); }
+void NavigationWorld::KeepInStep(bool keep) {
+  keepers_ = std::max(keepers_ + (keep ? 1 : -1), 0);
+  if (keep) sourcesChanged_ = true;
+}
 
-void NavigationWorld::AddSource(NavSource& source) { sources_.push_back(&source); }
+void NavigationWorld::Update(float deltaTime) {
+  if (keepers_ > 0 && sourcesChanged_) {
+    sourcesChanged_ = false;
+    Rebuild();
+  }
+  crowd_->Update(deltaTime);
+}
 
-void NavigationWorld::RemoveSource(NavSource& source) { std::erase(sources_, &source); }
+void NavigationWorld::AddSource(NavSource& source) {
+  sources_.push_back(&source);
+  sourcesChanged_ = true;
+}
+
+void NavigationWorld::RemoveSource(NavSource& source) {
+  std::erase(sources_, &source);
+  sourcesChanged_ = true;
+}
 
 }  // namespace engine

@@ -33,6 +33,11 @@ class NavigationWorld {
   // last build (all of them when nothing was built yet). Agents keep going: one whose ground
   // went away stands on the nearest surface, and every destination is asked for again.
   void Rebuild();
+  // Counted by the enabled surface keepers (NavMeshSurface): while there is one, Update first
+  // rebuilds what changed when a source joined or left since the last update.
+  void KeepInStep(bool keep);
+  bool keptInStep() const { return keepers_ > 0; }
+
   int tileCount() const;
   // Tiles the last Build or Rebuild made.
   int lastBuiltTiles() const { return lastBuiltTiles_; }
@@ -57,6 +62,8 @@ class NavigationWorld {
   std::unique_ptr<NavCrowd> crowd_;
   std::vector<NavSource*> sources_;  // each leaves in its OnDisable, before it is freed
   int lastBuiltTiles_ = 0;
+  int keepers_ = 0;
+  bool sourcesChanged_ = false;
 };
 
 }  // namespace engine

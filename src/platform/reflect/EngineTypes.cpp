@@ -5,6 +5,10 @@
 #include "platform/anim/AnimatorController.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavMeshSurface.h"
+#include "platform/nav/NavObstacle.h"
+#include "platform/nav/NavWalkable.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CharacterJoint.h"
@@ -39,6 +43,10 @@ void RegisterEngineTypes() {
   R::RegisterComponent<AudioListener>("AudioListener");
   R::RegisterComponent<AudioSource>("AudioSource");
   R::RegisterComponent<BoxCollider>("BoxCollider");
+  R::RegisterComponent<NavMeshAgent>("NavMeshAgent");
+  R::RegisterComponent<NavMeshSurface>("NavMeshSurface");
+  R::RegisterComponent<NavObstacle>("NavObstacle");
+  R::RegisterComponent<NavWalkable>("NavWalkable");
   R::RegisterComponent<CapsuleCollider>("CapsuleCollider");
   R::RegisterComponent<CharacterJoint>("CharacterJoint");
   R::RegisterComponent<Rigidbody>("Rigidbody");
