@@ -1,0 +1,321 @@
+// The shipped game scene as level data: what the first level needs to be played and won, the
+// layout that makes its parts meet (enemies drop in where the cannon aims, fall where the fall
+// zones are), the developer shortcut, and every level showing its player at its start pose.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "defense/BoundUtil.h"
+#include "defense/CrackedGlass.h"
+#include "defense/Canon.h"
+#include "defense/Enemy.h"
+#include "defense/WaveManager.h"
+#include "defense/Waves.h"
+#include "defense/WeaponManager.h"
+#include "economy/UIManager.h"
+#include "framework/Extentions.h"
+#include "framework/GameController.h"
+#include "framework/LevelController.h"
+#include "framework/PlayerPrefsKey.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/storage/Prefs.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "player/CameraFollow.h"
+#include "player/Collectible.h"
+#include "player/PlayerController.h"
+#include "player/PoolManager.h"
+#include "player/ResourceManager.h"
+#include "player/Stacker.h"
+#include "support/GameSceneFixture.h"
+
+using namespace engine;
+
+namespace {
+
+class LevelOneContent : public test_support::GameSceneFixture {
+ protected:
+  void SetUp() override {
+    GameSceneFixture::SetUp();
+    GameController::OnGameStart.Clear();
+    GameController::OnGameFinish.Clear();
+  }
+
+  SceneObject* Level(int index) {
+    const auto& levels = LevelController::Instance()->allLevels;
+    return static_cast<std::size_t>(index) < levels.size() ? levels[static_cast<std::size_t>(index)].get() : nullptr;
+  }
+
+  // Colliders below `root` whose object carries `tag`.
+  static std::vector<Collider*> Tagged(SceneObject& root, std::string_view tag) {
+    std::vector<Collider*> found;
+    for (Collider* collider : root.GetComponentsInChildren<Collider>(true))
+      if (collider->sceneObject().CompareTag(tag)) found.push_back(collider);
+    return found;
+  }
+  static bool InsideAny(const std::vector<Collider*>& zones, const Vec3& point) {
+    return std::any_of(zones.begin(), zones.end(), [&](Collider* z) { return z->bounds().Contains(point); });
+  }
+
+  std::vector<Enemy*> Standing() {
+    std::vector<Enemy*> standing;
+    for (Enemy* enemy : scene().FindObjectsOfType<Enemy>())
+      if (!enemy->isFall && !enemy->isClimbing) standing.push_back(enemy);
+    return standing;
+  }
+
+  // Walks the player towards `target` (on the floor) until it is within 0.3 m or time runs out.
+  void WalkTo(ScriptedInput& input, Vec3 target, float maxSeconds) {
+    for (float t = 0.0f; t < maxSeconds; t += kFrame) {
+      Vec3 d = target - PlayerController::Instance()->node().position();
+      d.y = 0.0f;
+      if (glm::length(d) < 0.3f) break;
+      d = glm::normalize(d);
+      input.SetAxis("Horizontal", d.x);
+      input.SetAxis("Vertical", d.z);
+      Frames(1);
+    }
+    input.ClearAxes();
+  }
+  // Turns the player to face along a world axis and strokes the pusher.
+  void FaceAndPush(ScriptedInput& input, const char* axis, float sign) {
+    input.SetAxis(axis, sign);
+    Frames(2);
+    input.ClearAxes();
+    PressButton("PushButton");
+    Seconds(0.6f);
+  }
+  void PressButton(std::string_view name) {
+    for (Button* button : scene().FindObjectsOfType<Button>())
+      if (button->sceneObject().name() == name) return button->onClick.Invoke();
+    ADD_FAILURE() << "no button " << name;
+  }
+};
+
+}  // namespace
+
+TEST_F(LevelOneContent, TheFirstLevelHasWhatItsFlowNeeds) {
+  LoadShippedScene();
+  SceneObject* level = Level(0);
+  ASSERT_NE(level, nullptr);
+  ASSERT_TRUE(level->activeSelf());
+
+  std::vector<ResourceManager*> shelves = level->GetComponentsInChildren<ResourceManager>();
+  ASSERT_EQ(shelves.size(), 1u);
+  EXPECT_EQ(shelves[0]->_ShelfType, ShelfType::Bomb);
+
+  WeaponManager* weapons = WeaponManager::Instance();
+  ASSERT_EQ(weapons->sceneObject().node().parent(), &level->node()) << "the weapon manager belongs to the level";
+  ASSERT_EQ(weapons->_Canons.size(), 1u);
+  Canon* cannon = weapons->_Canons[0].get();
+  ASSERT_NE(cannon, nullptr);
+  EXPECT_TRUE(cannon->isUnlock()) << "the cannon takes bombs from the start";
+
+  // Every pool has a template, and the bomb and mine pools hand out their own kinds.
+  PoolManager* pools = PoolManager::Instance();
+  EXPECT_TRUE(pools->money.template_ && pools->explosion.template_ && pools->crackProjectiles.template_ &&
+              pools->crackGlass.template_);
+  ASSERT_TRUE(pools->bomb.template_ && pools->mines.template_);
+  EXPECT_EQ(pools->bomb.template_->sceneObject().name(), "Bomb");
+  EXPECT_EQ(pools->mines.template_->sceneObject().name(), "Mine");
+
+  UIManager* wallet = UIManager::Instance();
+  ASSERT_TRUE(wallet->moneyText && wallet->comboText && wallet->notificationBG && wallet->notificationText);
+  EXPECT_EQ(wallet->moneyText->text(), "0");
+  EXPECT_EQ(wallet->multipliers.size(), static_cast<std::size_t>(LevelController::TotalLevels));
+
+  CameraFollow* camera = CameraFollow::Instance();
+  ASSERT_TRUE(camera->target);
+  EXPECT_EQ(camera->target.get(), &PlayerController::Instance()->node());
+}
+
+// The data faults the wave manager cannot survive: too few waves, a wave total that differs from
+// its groups, a kind without a template. Level one's waves also grow.
+TEST_F(LevelOneContent, EveryLevelsWavesAddUpAndLevelOneGrows) {
+  LoadShippedScene();
+  WaveManager* manager = WaveManager::Instance();
+  ASSERT_EQ(manager->_LevelWaves.size(), static_cast<std::size_t>(LevelController::TotalLevels));
+  ASSERT_EQ(manager->initialSpawns.size(), static_cast<std::size_t>(LevelController::TotalLevels));
+  for (std::size_t level = 0; level < manager->_LevelWaves.size(); ++level) {
+    const auto& waves = manager->_LevelWaves[level]._Waves;
+    ASSERT_GE(waves.size(), 3u) << "level " << level + 1;
+    int previous = 0;
+    for (std::size_t w = 0; w < waves.size(); ++w) {
+      const Waves* wave = waves[w].get();
+      ASSERT_NE(wave, nullptr) << "level " << level + 1 << " wave " << w + 1;
+      int groups = 0;
+      for (const Wave& group : wave->_Waves) {
+        groups += group.typeCount;
+        const auto kind = static_cast<std::size_t>(group._EnemyType);
+        ASSERT_LT(kind, manager->enemyTemplate.size());
+        EXPECT_TRUE(manager->enemyTemplate[kind]) << "no template for kind " << kind;
+      }
+      EXPECT_EQ(wave->totalEnemy, groups) << "level " << level + 1 << " wave " << w + 1;
+      EXPECT_GT(wave->totalEnemy, 0) << "a wave of nobody never ends";
+      if (level == 0) {
+        EXPECT_GT(wave->totalEnemy, previous) << "level one's wave " << w + 1 << " is no bigger";
+      }
+      previous = wave->totalEnemy;
+    }
+  }
+}
+
+// Enemies appear outside the fence, climb to its "Climb" top, drop 2 m inside into the cannon's
+// target zone, and a body that drops beside the fence, or off any edge, reaches a fall zone.
+TEST_F(LevelOneContent, TheLayoutLetsEnemiesClimbDropInAndFallOut) {
+  LoadShippedScene();
+  SceneObject* level = Level(0);
+  ASSERT_NE(level, nullptr);
+  const std::vector<Collider*> fences = Tagged(*level, "Fence"), climbs = Tagged(*level, "Climb");
+  const std::vector<Collider*> falls = Tagged(*level, "Fall"), grounds = Tagged(*level, "Ground");
+  ASSERT_EQ(fences.size(), 1u);
+  ASSERT_FALSE(climbs.empty());
+  ASSERT_FALSE(falls.empty());
+  ASSERT_FALSE(grounds.empty());
+  EXPECT_FALSE(Tagged(*level, "Outside").empty());
+  const Bounds3 fence = fences[0]->bounds();
+
+  BoundUtil* spawn = WaveManager::Instance()->initialSpawns[0].get();
+  ASSERT_NE(spawn, nullptr);
+  Canon* cannon = WeaponManager::Instance()->_Canons[0].get();
+  ASSERT_NE(cannon, nullptr);
+  const Bounds3 target = cannon->targetTrigger->bounds();
+  for (const float across : {-0.5f, 0.0f, 0.5f}) {
+    const Vec3 foot = spawn->node().position() + spawn->node().right() * (across * spawn->size.x);
+    EXPECT_GT(foot.z, fence.max().z) << "enemies appear outside the fence";
+    const Vec3 hipsOnTop{foot.x, 3.6f, foot.z};
+    EXPECT_TRUE(InsideAny(climbs, hipsOnTop)) << "the climb top over " << foot.x;
+    const Vec3 droppedIn = foot + spawn->node().forward() * 2.0f + Vec3(0.0f, 0.9f, 0.0f);
+    EXPECT_LT(droppedIn.z, fence.min().z) << "the step over the top lands inside";
+    EXPECT_TRUE(target.Contains(droppedIn)) << "the cannon's target zone covers the drop at " << foot.x;
+    EXPECT_TRUE(InsideAny(falls, Vec3(foot.x, -8.0f, foot.z))) << "a body falling off the wall";
+  }
+  for (const Vec3& beyondEdge : {Vec3(-14, -3, 0), Vec3(14, -3, 0), Vec3(0, -3, -18), Vec3(0, -3, 20)})
+    EXPECT_TRUE(InsideAny(falls, beyondEdge)) << beyondEdge.x << "," << beyondEdge.z;
+  EXPECT_TRUE(InsideAny(grounds, Vec3(0.0f, -0.05f, 0.0f))) << "the floor is ground to get up on";
+}
+
+TEST_F(LevelOneContent, TheDeveloperKeyMAddsAThousandToTheWallet) {
+  LoadShippedScene();
+  Frames(1);
+  ScriptedInput keys;
+  keys.KeyDown(KeyCode::M);
+  Frames(1);
+  keys.KeyUp(KeyCode::M);
+  Frames(1);
+  EXPECT_EQ(UIManager::Instance()->money, 1000);
+  EXPECT_EQ(UIManager::Instance()->moneyText->text(), KORVEL::Extentions::Abbreviate(1000));
+}
+
+// Only the third level on has a mine shelf; every level shows the one player at its start pose.
+TEST_F(LevelOneContent, EveryLevelShowsThePlayerAtItsStartPose) {
+  const struct {
+    int index;
+    bool mines;
+  } cases[] = {{0, false}, {1, false}, {2, true}, {3, true}, {4, true}};
+  for (const auto& c : cases) {
+    Prefs::SetInt(KORVEL::PlayerPrefsKey::LevelIndex, c.index);
+    LoadShippedScene();
+    Frames(2);
+    SceneObject* level = Level(c.index);
+    ASSERT_NE(level, nullptr);
+    EXPECT_TRUE(level->activeInHierarchy());
+    const Node* start = level->node().Find("StartPose");
+    ASSERT_NE(start, nullptr);
+    PlayerController* player = PlayerController::Instance();
+    ASSERT_NE(player, nullptr);
+    EXPECT_TRUE(player->sceneObject().activeInHierarchy());
+    EXPECT_LT(glm::length(player->node().position() - start->position()), 1e-3f) << "level " << c.index + 1;
+    bool mineShelf = false;
+    for (ResourceManager* shelf : level->GetComponentsInChildren<ResourceManager>())
+      mineShelf |= shelf->_ShelfType == ShelfType::Mines;
+    EXPECT_EQ(mineShelf, c.mines) << "level " << c.index + 1;
+  }
+}
+
+// A player who carries bombs to the cannon and pushes enemies off the wall and over the edges
+// wins level one: the first waves are cleared by hand, the ready clock comes, one more wave is
+// cleared, and the victory screen's button leads to level two.
+TEST_F(LevelOneContent, APlayerWhoPushesAndFeedsTheCannonWinsLevelOne) {
+  LoadShippedScene();
+  ScriptedInput input;
+  Seconds(1.0f);
+  const Vec3 shelf{-6.0f, 0.0f, -4.5f}, cannonBack{0.0f, 0.0f, 3.0f};
+  WalkTo(input, shelf, 6.0f);
+  Seconds(3.0f);
+  EXPECT_EQ(PlayerController::Instance()->_Stacker->_collectibles.size(), 8u) << "the shelf fills the stack";
+  WalkTo(input, cannonBack, 6.0f);
+  Seconds(2.0f);
+  EXPECT_EQ(WeaponManager::Instance()->_Canons[0]->_BombCollectibles.size(), 6u) << "the cannon fills up";
+
+  for (int round = 0; round < 60 && !GameController::IsGameOver; ++round) {
+    for (Enemy* enemy : Standing()) {
+      PlayerController* player = PlayerController::Instance();
+      if (player->isFall) player->ResetPosition();
+      if (enemy->isFall) continue;
+      const Vec3 at = enemy->node().position();
+      const float side = at.x < 0.0f ? -1.0f : 1.0f;
+      if (at.z > 11.8f) {  // hanging on the wall's far side: push it off from inside
+        WalkTo(input, Vec3(at.x, 0.0f, 11.0f), 4.0f);
+        FaceAndPush(input, "Vertical", 1.0f);
+      } else if (at.z < -11.0f) {  // near the back edge
+        WalkTo(input, Vec3(at.x, 0.0f, at.z + 1.5f), 4.0f);
+        FaceAndPush(input, "Vertical", -1.0f);
+      } else {  // push it off the nearer side
+        WalkTo(input, Vec3(at.x - side * 1.5f, 0.0f, std::min(at.z, 11.0f)), 4.0f);
+        FaceAndPush(input, "Horizontal", side);
+      }
+    }
+    if (PlayerController::Instance()->_Stacker->_collectibles.empty()) {
+      WalkTo(input, shelf, 6.0f);
+      Seconds(2.5f);
+      WalkTo(input, cannonBack, 6.0f);
+      Seconds(1.5f);
+    }
+    Seconds(2.0f);
+  }
+  ASSERT_TRUE(GameController::IsGameOver) << "after " << UIManager::Instance()->money << " money earned";
+  EXPECT_TRUE(WaveManager::Instance()->isReadyToComplete());
+  EXPECT_GT(UIManager::Instance()->money, 0) << "the falls paid";
+  Seconds(4.0f);
+  EXPECT_EQ(LevelController::LevelIndex, 1);
+  SceneObject* victory = GameController::Instance()->victoryPanel.get();
+  ASSERT_NE(victory, nullptr);
+  EXPECT_TRUE(victory->activeInHierarchy());
+  PressButton("NextButton");
+  Seconds(1.2f);
+  EXPECT_TRUE(Level(1)->activeSelf());
+  EXPECT_FALSE(Level(0)->activeSelf());
+}
+
+// Walking off the side of the floor drops the player into a fall zone; the screen that then shows
+// offers a button that puts it back at the level's start.
+TEST_F(LevelOneContent, APlayerWhoWalksOffTheEdgeCanGetUpAgain) {
+  LoadShippedScene();
+  ScriptedInput input;
+  Seconds(0.5f);
+  PlayerController* player = PlayerController::Instance();
+  ASSERT_NE(player->_Canvas.get(), nullptr);
+  EXPECT_FALSE(player->_Canvas->enabled());
+  input.SetAxis("Horizontal", -1.0f);
+  for (int frame = 0; frame < 600 && !player->isFall; ++frame) Frames(1);
+  input.ClearAxes();
+  ASSERT_TRUE(player->isFall) << "at x " << player->node().position().x;
+  EXPECT_LT(player->node().position().x, -10.0f) << "the floor reaches to its border";
+  EXPECT_TRUE(player->_Canvas->enabled());
+  EXPECT_FALSE(CameraFollow::Instance()->enabled());
+
+  PressButton("GetUp");
+  Frames(1);
+  EXPECT_FALSE(player->isFall);
+  EXPECT_FALSE(player->_Canvas->enabled());
+  EXPECT_LT(glm::length(player->node().position() - Level(0)->node().Find("StartPose")->position()), 1e-3f);
+}
