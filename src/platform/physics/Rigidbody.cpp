@@ -13,12 +13,32 @@
 
 namespace engine {
 
+namespace reflect {
+// A file names one set of frozen axes.
+template <>
+struct EnumNames<RigidbodyConstraints> {
+  static constexpr std::array<std::pair<const char*, RigidbodyConstraints>, 10> values{{
+      {"None", RigidbodyConstraints::None},
+      {"FreezePositionX", RigidbodyConstraints::FreezePositionX},
+      {"FreezePositionY", RigidbodyConstraints::FreezePositionY},
+      {"FreezePositionZ", RigidbodyConstraints::FreezePositionZ},
+      {"FreezeRotationX", RigidbodyConstraints::FreezeRotationX},
+      {"FreezeRotationY", RigidbodyConstraints::FreezeRotationY},
+      {"FreezeRotationZ", RigidbodyConstraints::FreezeRotationZ},
+      {"FreezePosition", RigidbodyConstraints::FreezePosition},
+      {"FreezeRotation", RigidbodyConstraints::FreezeRotation},
+      {"FreezeAll", RigidbodyConstraints::FreezeAll},
+  }};
+};
+}  // namespace reflect
+
 void Rigidbody::Describe(reflect::TypeBuilder<Rigidbody>& type) {
   type.Field("mass", &Rigidbody::mass_)
       .Field("isKinematic", &Rigidbody::isKinematic_)
       .Field("useGravity", &Rigidbody::useGravity_)
       .Field("drag", &Rigidbody::drag_)
-      .Field("angularDrag", &Rigidbody::angularDrag_);
+      .Field("angularDrag", &Rigidbody::angularDrag_)
+      .Field("constraints", &Rigidbody::constraints_);
 }
 
 Rigidbody::Rigidbody() = default;

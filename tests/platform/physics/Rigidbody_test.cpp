@@ -7,6 +7,9 @@
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/reflect/EngineTypes.h"
+#include "platform/reflect/SceneLoader.h"
+#include "platform/scene/Scene.h"
 
 using namespace engine;
 using physics_test::PhysicsFixture;
@@ -150,6 +153,30 @@ TEST_F(RigidbodyTest, FrozenAxesStayWhateverPushesThem) {
   ball.SetVelocity(Vec3(0.0f, 0.0f, 6.0f));
   Steps(50);
   EXPECT_NEAR(Angle(spinner.node().rotation(), IdentityQuat()), 0.0f, 1e-3f);
+}
+
+// A character on a capsule stays upright when its file freezes the turns.
+TEST_F(RigidbodyTest, ConstraintsComeFromSceneFiles) {
+  reflect::RegisterEngineTypes();
+  Floor();
+  reflect::ReadError error;
+  ASSERT_TRUE(reflect::SceneLoader::LoadText(scene(), R"({"objects": [
+      {"name": "Walker", "position": [0, 1, 0],
+       "components": {"Rigidbody": {"mass": 70, "constraints": "FreezeRotation"},
+                      "CapsuleCollider": {"radius": 0.4, "height": 2}}}]})",
+                                             "scenes/Walker.scene.json", &error))
+      << error.Text();
+  Rigidbody* walker = scene().FindObjectOfType<Rigidbody>();
+  ASSERT_NE(walker, nullptr);
+  EXPECT_EQ(walker->constraints(), RigidbodyConstraints::FreezeRotation);
+  walker->SetAngularVelocity(Vec3(4.0f, 0.0f, 5.0f));
+  Steps(50);
+  EXPECT_NEAR(Angle(walker->node().rotation(), IdentityQuat()), 0.0f, 1e-3f) << "nothing tips it";
+
+  EXPECT_FALSE(reflect::SceneLoader::LoadText(
+      scene(), R"({"objects": [{"name": "Bad", "components": {"Rigidbody": {"constraints": "FreezeUp"}}}]})",
+      "scenes/Bad.scene.json", &error));
+  EXPECT_NE(error.Text().find("/objects/0/components/Rigidbody/constraints"), std::string::npos) << error.Text();
 }
 
 TEST_F(RigidbodyTest, MovePositionOfAKinematicBodyPushesADynamicOne) {
