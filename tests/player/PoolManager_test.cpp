@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -28,34 +26,13 @@
 #include "platform/tween/NodeTweens.h"
 #include "platform/tween/Tweens.h"
 #include "player/Collectible.h"
+#include "support/AllocationCounter.h"
 #include "support/WorldFixture.h"
 
 using engine::LogLevel;
 using engine::Node;
 using engine::SceneObject;
 using engine::Vec3;
-
-// Counts every allocation of this test program while `counting` is set. Under the address
-// sanitizer, which owns the allocation functions, nothing is counted.
-namespace {
-bool counting = false;
-long allocations = 0;
-}  // namespace
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kCountsAllocations = false;
-#else
-constexpr bool kCountsAllocations = true;
-// These replace the global operators, so the pairing gcc checks for is the one defined here.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  if (counting) ++allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#endif
 
 namespace {
 
@@ -368,12 +345,11 @@ TEST_F(PoolManagerTest, SteadyUseOfWarmPoolsAllocatesNothing) {
   round();
   const int made = pools_->bomb.ObjectPool.CountAll();
 
-  allocations = 0;
-  counting = true;
-  for (int i = 0; i < 5; ++i) round();
-  counting = false;
+  const long allocations = test_support::AllocationsDuring([&] {
+    for (int i = 0; i < 5; ++i) round();
+  });
 
-  if (kCountsAllocations) {
+  if (test_support::kAllocationsCounted) {
     EXPECT_EQ(allocations, 0);
   }
   EXPECT_EQ(pools_->bomb.ObjectPool.CountAll(), made);

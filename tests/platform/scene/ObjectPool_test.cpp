@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -12,34 +10,13 @@
 #include "platform/scene/Node.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
+#include "support/AllocationCounter.h"
 #include "support/WorldFixture.h"
 
 using engine::LogLevel;
 using engine::Node;
 using engine::ObjectPool;
 using engine::SceneObject;
-
-// Counts every allocation of this test program while `counting` is set. Under the address
-// sanitizer, which owns the allocation functions, nothing is counted.
-namespace {
-bool counting = false;
-long allocations = 0;
-}  // namespace
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kCountsAllocations = false;
-#else
-constexpr bool kCountsAllocations = true;
-// These replace the global operators, so the pairing gcc checks for is the one defined here.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  if (counting) ++allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#endif
 
 namespace {
 
@@ -181,12 +158,11 @@ TEST_F(ObjectPoolTest, SteadyUseOfAWarmPoolAllocatesNothing) {
   };
   round();
 
-  allocations = 0;
-  counting = true;
-  for (int i = 0; i < 10; ++i) round();
-  counting = false;
+  const long allocations = test_support::AllocationsDuring([&] {
+    for (int i = 0; i < 10; ++i) round();
+  });
 
-  if (kCountsAllocations) {
+  if (test_support::kAllocationsCounted) {
     EXPECT_EQ(allocations, 0);
   }
   EXPECT_EQ(pool.CountAll(), kPeak);

@@ -1,35 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
-
 #include "TweenFixture.h"
 #include "platform/tween/NodeTweens.h"
 #include "platform/tween/Tweens.h"
+#include "support/AllocationCounter.h"
 
 using namespace engine;
-
-// Counts every allocation of this test program while `counting` is set. Under the address
-// sanitizer, which owns the allocation functions, nothing is counted.
-namespace {
-bool counting = false;
-long allocations = 0;
-}  // namespace
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kCountsAllocations = false;
-#else
-constexpr bool kCountsAllocations = true;
-// These replace the global operators, so the pairing gcc checks for is the one defined here.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  if (counting) ++allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#endif
 
 namespace {
 class TweenRecyclingTest : public tween_test::TweenFixture {
@@ -65,11 +41,10 @@ TEST_F(TweenRecyclingTest, SteadyUseAllocatesNothingOnceThePoolIsWarm) {
   Round();
   const std::size_t pool = Tweens::PoolSize();
   done = 0;
-  allocations = 0;
-  counting = true;
-  for (int round = 0; round < 5; ++round) Round();
-  counting = false;
-  if (kCountsAllocations) {
+  const long allocations = test_support::AllocationsDuring([&] {
+    for (int round = 0; round < 5; ++round) Round();
+  });
+  if (test_support::kAllocationsCounted) {
     EXPECT_EQ(allocations, 0);
   }
   EXPECT_EQ(Tweens::PoolSize(), pool) << "records are reused";
