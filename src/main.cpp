@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "GameTypes.h"
+#include "autoplay/AutoplayBot.h"
 #include "platform/app/App.h"
 #include "platform/reflect/EngineTypes.h"
 
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
 
   engine::reflect::RegisterEngineTypes();
   RegisterGameTypes();
+  engine::App::SetAutoplay([](engine::World& world) { AutoplayBot::Start(world); });
   engine::App app(options);
   return app.Run();
 }

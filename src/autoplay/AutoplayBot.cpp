@@ -1,0 +1,80 @@
+#include "autoplay/AutoplayBot.h"
+
+#include "framework/GameController.h"
+#include "framework/LevelController.h"
+#include "platform/app/World.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputBindings.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
+
+AutoplayBot::AutoplayBot(std::ostream& out) : log_(out) {}
+
+AutoplayBot::~AutoplayBot() = default;
+
+AutoplayBot& AutoplayBot::Start(engine::World& world, std::ostream& out) {
+  engine::SceneObject& object = world.scene().CreateObject(kObjectName);
+  object.KeepOnLoad();
+  return object.AddComponent<AutoplayBot>(out);
+}
+
+void AutoplayBot::PrintSummary() {
+  summaryPrinted_ = true;
+  log_.PrintSummary(engine::Time::timeAsDouble());
+}
+
+// The bot holds the controls only while it is enabled; the devices get them back otherwise.
+void AutoplayBot::OnEnable() {
+  if (!input_) input_ = std::make_unique<engine::ScriptedInput>();
+  GameController::OnGameFinish.Add(this, &AutoplayBot::OnGameFinish);
+}
+
+void AutoplayBot::OnDisable() {
+  GameController::OnGameFinish.Remove(this, &AutoplayBot::OnGameFinish);
+  input_.reset();
+}
+
+void AutoplayBot::OnDestroy() { GameController::OnGameFinish.RemoveAll(this); }
+
+void AutoplayBot::OnApplicationQuit() {
+  if (!summaryPrinted_) PrintSummary();
+}
+
+void AutoplayBot::OnUpdate() {
+  NoticeSceneChange();
+  reader_.Read(sceneObject().scene(), view_);
+  Apply(brain_.Decide(view_, engine::Time::deltaTime()));
+  log_.Observe(reader_.waves(), reader_.TakeNewFalls(), view_.money);
+}
+
+void AutoplayBot::NoticeSceneChange() {
+  const engine::Scene* current = &sceneObject().scene();
+  if (current == scene_) return;
+  scene_ = current;
+  reader_.Forget();
+  brain_ = BotBrain{};
+  log_.StartLevel(LevelController::LevelIndex + 1);
+}
+
+void AutoplayBot::OnGameFinish(bool isWin) {
+  if (isWin) log_.LevelWon();
+}
+
+void AutoplayBot::Apply(const BotCommand& command) {
+  if (!input_) return;
+  input_->SetAxis("Horizontal", command.stick.x);
+  input_->SetAxis("Vertical", command.stick.y);
+  if (command.push) PressPush();
+}
+
+// A press and a release in one go: the button reads "down" for exactly one frame.
+void AutoplayBot::PressPush() {
+  const engine::Input* input = engine::Input::Current();
+  if (!input) return;
+  const auto& keys = input->bindings().KeysFor(engine::InputBindings::kPush);
+  if (keys.empty()) return;
+  input_->KeyDown(keys.front());
+  input_->KeyUp(keys.front());
+}

@@ -1,0 +1,57 @@
+#pragma once
+#include <iostream>
+#include <memory>
+#include <ostream>
+
+#include "autoplay/BotBrain.h"
+#include "autoplay/BotView.h"
+#include "autoplay/PlayLog.h"
+#include "autoplay/SceneReader.h"
+#include "platform/scene/Component.h"
+
+namespace engine {
+class Scene;
+class ScriptedInput;
+class World;
+}  // namespace engine
+
+// The bot that plays the game: every frame it looks at the level like a player does, decides,
+// and works the controls -- the joystick axes "Horizontal" and "Vertical" and the "Push"
+// button -- and nothing else. It lives on an object kept across scene loads, so it plays one
+// level after the other, and prints what happens (see PlayLog).
+class AutoplayBot : public engine::Component {
+ public:
+  static constexpr const char* kObjectName = "Autoplay";
+
+  explicit AutoplayBot(std::ostream& out = std::cout);
+  ~AutoplayBot() override;
+
+  // Adds the bot to the world's scene; it takes over the input at once.
+  static AutoplayBot& Start(engine::World& world, std::ostream& out = std::cout);
+
+  const PlayLog& log() const { return log_; }
+  const BotBrain& brain() const { return brain_; }
+  const BotView& view() const { return view_; }
+  void PrintSummary();
+
+ protected:
+  void OnEnable() override;
+  void OnUpdate() override;
+  void OnDisable() override;
+  void OnApplicationQuit() override;
+  void OnDestroy() override;
+
+ private:
+  void OnGameFinish(bool isWin);
+  void NoticeSceneChange();
+  void Apply(const BotCommand& command);
+  void PressPush();
+
+  std::unique_ptr<engine::ScriptedInput> input_;
+  SceneReader reader_;
+  BotBrain brain_;
+  BotView view_;
+  PlayLog log_;
+  const engine::Scene* scene_ = nullptr;
+  bool summaryPrinted_ = false;
+};

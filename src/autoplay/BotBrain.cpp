@@ -1,0 +1,303 @@
+#include "autoplay/BotBrain.h"
+
+#include <limits>
+
+#include "autoplay/Steering.h"
+
+namespace {
+// Closer than this to a zone counts as inside it.
+constexpr float kInsideZone = 1e-3f;
+
+template <class Item, class Accept>
+const Item* Nearest(const std::vector<Item>& items, const engine::Vec3& from, Accept accept,
+                    float within = std::numeric_limits<float>::max()) {
+  const Item* best = nullptr;
+  float bestDistance = within;
+  for (const Item& item : items) {
+    if (!accept(item)) continue;
+    const float distance = Steering::FlatDistance(from, item.position);
+    if (distance <= bestDistance) {
+      best = &item;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+// Shelves, stations and pads are found by their point rather than a position.
+template <class Item>
+const Item* NearestPoint(const std::vector<Item>& items, const engine::Vec3& from, bool (*accept)(const Item&)) {
+  const Item* best = nullptr;
+  float bestDistance = std::numeric_limits<float>::max();
+  for (const Item& item : items) {
+    if (accept && !accept(item)) continue;
+    const float distance = Steering::FlatDistance(from, item.point);
+    if (distance < bestDistance) {
+      best = &item;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+bool IsFull(const SeenPlayer& player) { return player.capacity > 0 && player.carried >= player.capacity; }
+}  // namespace
+
+std::string_view ErrandName(BotErrand errand) {
+  switch (errand) {
+    case BotErrand::Idle:
+      return "idle";
+    case BotErrand::Fetch:
+      return "fetch";
+    case BotErrand::Deliver:
+      return "deliver";
+    case BotErrand::Hunt:
+      return "hunt";
+    case BotErrand::Pay:
+      return "pay";
+  }
+  return "idle";
+}
+
+BotCommand BotBrain::Decide(const BotView& view, float deltaTime) {
+  BotCommand command;
+  if (!view.player.canAct) {
+    sinceProgress_ = 0.0f;
+    detourLeft_ = 0.0f;
+    return command;
+  }
+  const Goal goal = ChooseGoal(view);
+  errand_ = goal.errand;
+  WatchForStall(view, goal, deltaTime);
+  if (stepOutLeft_ > 0.0f) {
+    stepOutLeft_ -= deltaTime;
+    command.stick = Steering::AwayFrom(view.player.position, stepOutFrom_);
+    if (command.stick == engine::Vec2(0.0f)) command.stick = {0.0f, -1.0f};
+  } else {
+    command.stick = Steer(view, goal, deltaTime);
+  }
+  command.stick = KeepOffDrops(view, command.stick);
+  command.push = WantsToPush(view, goal, deltaTime);
+  return command;
+}
+
+BotBrain::Goal BotBrain::ChooseGoal(const BotView& view) const {
+  const SeenPlayer& player = view.player;
+  const SeenStation* station = StationWithRoom(view);
+  if (KeepsDelivering(view)) return {BotErrand::Deliver, station->point};
+
+  if (const SeenEnemy* hanging = NearestOnFence(view)) return FenceGoal(*hanging);
+
+  const SeenShelf* shelf = NearestShelf(view);
+  const bool hasBombs = player.carried > 0;
+  if (station && hasBombs && (IsFull(player) || !shelf)) return {BotErrand::Deliver, station->point};
+  if (const SeenEnemy* chaser = NearestChaserToHunt(view)) return ChaseGoal(view, *chaser);
+
+  if (KeepsPaying(view) || (errand_ != BotErrand::Pay && PadToPay(view))) {
+    const SeenPayPad* pad = PadToPay(view);
+    if (!pad) pad = NearestPoint<SeenPayPad>(view.payPads, player.position, nullptr);
+    return {BotErrand::Pay, pad->point};
+  }
+
+  if (shelf && !IsFull(player)) return {BotErrand::Fetch, shelf->point};
+  if (station && hasBombs) return {BotErrand::Deliver, station->point};
+  return {BotErrand::Idle, player.position};
+}
+
+// An enemy hangs on the fence facing into the level; the bot stands in front of it, inside.
+BotBrain::Goal BotBrain::FenceGoal(const SeenEnemy& enemy) {
+  const engine::Vec3 inward = engine::Normalized({enemy.forward.x, 0.0f, enemy.forward.z});
+  return {BotErrand::Hunt, enemy.position + inward * kFenceStandoff, &enemy};
+}
+
+BotBrain::Goal BotBrain::ChaseGoal(const BotView& view, const SeenEnemy& enemy) {
+  return {BotErrand::Hunt, enemy.position - PushDirection(view, enemy) * kChaseStandoff, &enemy};
+}
+
+// Towards the nearest way out of the level, an open edge or a drop, not counting one the enemy is
+// in already; with none in sight, straight on from where the bot is.
+engine::Vec3 BotBrain::PushDirection(const BotView& view, const SeenEnemy& enemy) {
+  bool found = false;
+  engine::Vec3 closest{0.0f};
+  float nearestDistance = std::numeric_limits<float>::max();
+  for (const std::vector<engine::Bounds3>* zones : {&view.edges, &view.drops}) {
+    for (const engine::Bounds3& zone : *zones) {
+      const engine::Vec3 point = zone.ClosestPoint(enemy.position);
+      const float distance = engine::Distance(enemy.position, point);
+      if (distance > kInsideZone && distance < nearestDistance) {
+        closest = point;
+        found = true;
+        nearestDistance = distance;
+      }
+    }
+  }
+  const auto flat = [](const engine::Vec3& v) { return engine::Normalized({v.x, 0.0f, v.z}); };
+  engine::Vec3 direction{0.0f};
+  if (found) direction = flat(closest - enemy.position);
+  if (direction == engine::Vec3(0.0f)) direction = flat(enemy.position - view.player.position);
+  if (direction == engine::Vec3(0.0f)) direction = flat(view.player.forward);
+  return direction;
+}
+
+bool BotBrain::KeepsDelivering(const BotView& view) const {
+  return errand_ == BotErrand::Deliver && view.player.carried > 0 && StationWithRoom(view);
+}
+
+bool BotBrain::KeepsPaying(const BotView& view) const {
+  return errand_ == BotErrand::Pay && view.money > 0 && !view.payPads.empty();
+}
+
+const SeenStation* BotBrain::StationWithRoom(const BotView& view) const {
+  return NearestPoint<SeenStation>(view.stations, view.player.position,
+                                   [](const SeenStation& station) { return station.HasRoom(); });
+}
+
+const SeenShelf* BotBrain::NearestShelf(const BotView& view) const {
+  return NearestPoint<SeenShelf>(view.shelves, view.player.position, nullptr);
+}
+
+const SeenEnemy* BotBrain::NearestOnFence(const BotView& view) const {
+  return Nearest(view.enemies, view.player.position, [&view](const SeenEnemy& enemy) {
+    return enemy.pose == EnemyPose::OnFence && !NearADrop(view, FenceGoal(enemy).point, kSpotDropMargin);
+  });
+}
+
+// One whose spot is safe to stand on: an enemy close to a drop is left alone.
+const SeenEnemy* BotBrain::NearestChaserToHunt(const BotView& view) const {
+  return Nearest(view.enemies, view.player.position, [&view](const SeenEnemy& enemy) {
+    return enemy.pose == EnemyPose::Chasing && !NearADrop(view, ChaseGoal(view, enemy).point, kSpotDropMargin);
+  });
+}
+
+bool BotBrain::NearADrop(const BotView& view, const engine::Vec3& feet, float margin) {
+  const engine::Vec3 body = feet + engine::Vec3(0.0f, kBodyHeight, 0.0f);
+  for (const engine::Bounds3& drop : view.drops)
+    if (engine::Distance(body, drop.ClosestPoint(body)) < margin) return true;
+  return false;
+}
+
+// Straight away from the nearest drop, on the ground.
+engine::Vec2 BotBrain::AwayFromDrops(const BotView& view, const engine::Vec3& feet) {
+  const engine::Vec3 body = feet + engine::Vec3(0.0f, kBodyHeight, 0.0f);
+  const engine::Bounds3* nearest = nullptr;
+  float nearestDistance = std::numeric_limits<float>::max();
+  for (const engine::Bounds3& drop : view.drops) {
+    const float distance = engine::Distance(body, drop.ClosestPoint(body));
+    if (distance < nearestDistance) {
+      nearest = &drop;
+      nearestDistance = distance;
+    }
+  }
+  return nearest ? Steering::AwayFrom(feet, nearest->ClosestPoint(body)) : engine::Vec2(0.0f);
+}
+
+const SeenEnemy* BotBrain::NearestChaser(const BotView& view, float radius) const {
+  return Nearest(
+      view.enemies, view.player.position, [](const SeenEnemy& enemy) { return enemy.pose == EnemyPose::Chasing; },
+      radius);
+}
+
+// A pad the wallet can pay off in one visit; or, while no station takes bombs (its zone is not
+// bought yet), any pad the wallet can pay into at all.
+const SeenPayPad* BotBrain::PadToPay(const BotView& view) const {
+  if (view.money <= 0) return nullptr;
+  const int money = view.money;
+  const SeenPayPad* affordable = nullptr;
+  float bestDistance = std::numeric_limits<float>::max();
+  for (const SeenPayPad& pad : view.payPads) {
+    const float distance = Steering::FlatDistance(view.player.position, pad.point);
+    if (pad.price > 0 && pad.price <= money && distance < bestDistance) {
+      affordable = &pad;
+      bestDistance = distance;
+    }
+  }
+  if (affordable) return affordable;
+  for (const SeenStation& station : view.stations)
+    if (station.accepting) return nullptr;
+  return NearestPoint<SeenPayPad>(view.payPads, view.player.position,
+                                  [](const SeenPayPad& pad) { return pad.price > 0; });
+}
+
+engine::Vec2 BotBrain::Steer(const BotView& view, const Goal& goal, float deltaTime) {
+  const SeenPlayer& player = view.player;
+  engine::Vec2 stick =
+      goal.errand == BotErrand::Idle ? engine::Vec2(0.0f) : Steering::Toward(player.position, goal.point, kStandRadius);
+  if (stick == engine::Vec2(0.0f)) {
+    sinceProgress_ = 0.0f;
+    detourLeft_ = 0.0f;
+    progressAnchor_ = player.position;
+    if (goal.faceEnemy) return FaceIfNeeded(player, goal.faceEnemy->position);
+    if (const SeenEnemy* chaser = NearestChaser(view, kEngageRadius)) return FaceIfNeeded(player, chaser->position);
+    return stick;
+  }
+  return AvoidBeingStuck(player, goal, stick, deltaTime);
+}
+
+engine::Vec2 BotBrain::KeepOffDrops(const BotView& view, engine::Vec2 stick) {
+  if (stick == engine::Vec2(0.0f)) return stick;
+  const engine::Vec3 ahead = view.player.position + engine::Vec3(stick.x, 0.0f, stick.y) * kLookAhead;
+  return NearADrop(view, ahead) ? AwayFromDrops(view, ahead) : stick;
+}
+
+// A nudge of one frame turns the character at once; it steps a few centimetres doing so.
+engine::Vec2 BotBrain::FaceIfNeeded(const SeenPlayer& player, const engine::Vec3& target) const {
+  if (Steering::AngleTo(player.position, player.forward, target) <= kFacingTolerance) return engine::Vec2(0.0f);
+  return Steering::Toward(player.position, target, 0.0f);
+}
+
+engine::Vec2 BotBrain::AvoidBeingStuck(const SeenPlayer& player, const Goal& goal, engine::Vec2 stick,
+                                       float deltaTime) {
+  if (detourLeft_ > 0.0f) {
+    detourLeft_ -= deltaTime;
+    return detourStick_;
+  }
+  if (Steering::FlatDistance(player.position, progressAnchor_) >= kProgressDistance ||
+      Steering::FlatDistance(player.position, goal.point) <= kNoStuckNearGoal) {
+    progressAnchor_ = player.position;
+    sinceProgress_ = 0.0f;
+    return stick;
+  }
+  sinceProgress_ += deltaTime;
+  if (sinceProgress_ < kStuckTime) return stick;
+  // Sideways, alternating sides from one detour to the next.
+  detourStick_ = detourToLeft_ ? engine::Vec2(-stick.y, stick.x) : engine::Vec2(stick.y, -stick.x);
+  detourToLeft_ = !detourToLeft_;
+  detourLeft_ = kDetourTime;
+  sinceProgress_ = 0.0f;
+  progressAnchor_ = player.position;
+  return detourStick_;
+}
+
+void BotBrain::WatchForStall(const BotView& view, const Goal& goal, float deltaTime) {
+  const bool served = goal.errand == BotErrand::Fetch || goal.errand == BotErrand::Deliver;
+  const bool standing = Steering::FlatDistance(view.player.position, goal.point) <= kStandRadius;
+  if (!served || !standing || stepOutLeft_ > 0.0f || view.player.carried != stallCarried_) {
+    stallCarried_ = view.player.carried;
+    stalledFor_ = 0.0f;
+    return;
+  }
+  stalledFor_ += deltaTime;
+  if (stalledFor_ < kStallTime) return;
+  stalledFor_ = 0.0f;
+  stepOutLeft_ = kStepOutTime;
+  stepOutFrom_ = goal.point;
+}
+
+// Enemies in the pusher zone get a stroke at once; a hunted enemy gets one once the bot stands
+// at its spot facing it with the enemy within the stroke's reach, since the pusher knocks away
+// whatever it meets on its way out.
+bool BotBrain::WantsToPush(const BotView& view, const Goal& goal, float deltaTime) {
+  sincePress_ += deltaTime;
+  if (view.player.stroking || sincePress_ < kPressInterval) return false;
+  bool wanted = ReadyToStrike(view.player, goal);
+  for (const SeenEnemy& enemy : view.enemies) wanted = wanted || (enemy.pushable && enemy.pose != EnemyPose::Down);
+  if (wanted) sincePress_ = 0.0f;
+  return wanted;
+}
+
+bool BotBrain::ReadyToStrike(const SeenPlayer& player, const Goal& goal) const {
+  const SeenEnemy* enemy = goal.faceEnemy;
+  return enemy && Steering::FlatDistance(player.position, goal.point) <= kStrikeRadius &&
+         Steering::FlatDistance(player.position, enemy->position) <= player.strokeReach &&
+         Steering::AngleTo(player.position, player.forward, enemy->position) <= kFacingTolerance;
+}

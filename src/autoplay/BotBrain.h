@@ -1,0 +1,112 @@
+#pragma once
+#include <string_view>
+
+#include "autoplay/BotView.h"
+#include "platform/core/Math.h"
+
+// What the bot does with the controls in one frame: a joystick deflection (world X, world Z)
+// and whether to press the stroke button.
+struct BotCommand {
+  engine::Vec2 stick{0.0f};
+  bool push = false;
+};
+
+enum class BotErrand {
+  Idle,
+  Fetch,    // standing in a bomb shelf until the stack is full
+  Deliver,  // standing in a station's delivery zone until the stack is empty
+  Hunt,     // going round to an enemy to stroke it off the fence or out of the level
+  Pay,      // standing on a pay pad while the wallet pays into it
+};
+
+std::string_view ErrandName(BotErrand errand);
+
+// The bot's decisions: which errand to run and how to steer for it, from what it sees alone.
+// In order: finish a delivery under way; hunt an enemy on the fence; take a full stack to a
+// cannon with room; hunt a chasing enemy; pay into a pad; fetch bombs. Deliveries and payments
+// stick until they are done (the stack empties, the wallet runs dry) so the bot does not dither
+// between two goals. It never steps near a drop, and picks no spot beside one.
+class BotBrain {
+ public:
+  // Close enough to a spot to stand still in it.
+  static constexpr float kStandRadius = 0.3f;
+  // Where the bot stands to stroke an enemy off the fence: this far in front of it, which keeps
+  // the character clear of the fence it hangs on.
+  static constexpr float kFenceStandoff = 2.0f;
+  // Where the bot stands to stroke a chasing enemy: this far from it (the stroke reaches further),
+  // on the side away from the nearest way out of the level, so that the stroke throws it out.
+  static constexpr float kChaseStandoff = 2.5f;
+  // The bot strokes a hunted enemy once it stands within this of its spot, facing the enemy.
+  static constexpr float kStrikeRadius = 1.0f;
+  // The character falls off as soon as the volume around it (reaching about 0.8 m from its
+  // middle, kBodyHeight above its feet) touches a drop volume. The bot never steps within
+  // kDropMargin of one, and picks no spot within kSpotDropMargin, which also leaves room for the
+  // knock-back an enemy gives the character.
+  static constexpr float kDropMargin = 1.5f;
+  static constexpr float kSpotDropMargin = 2.5f;
+  static constexpr float kBodyHeight = 0.9f;
+  static constexpr float kLookAhead = 0.6f;
+  // A chasing enemy this close gets faced when the bot is standing anyway.
+  static constexpr float kEngageRadius = 4.0f;
+  // Turns towards an enemy only when it is further off the facing than this, in degrees.
+  static constexpr float kFacingTolerance = 20.0f;
+  // Game seconds between two presses of the stroke button.
+  static constexpr float kPressInterval = 0.25f;
+  // Steering for this long without getting kProgressDistance further counts as stuck, and the
+  // bot then steps sideways for kDetourTime. Near its goal it never counts as stuck.
+  static constexpr float kStuckTime = 1.0f;
+  static constexpr float kProgressDistance = 0.3f;
+  static constexpr float kDetourTime = 0.6f;
+  static constexpr float kNoStuckNearGoal = 2.0f;
+  // Standing in a shelf or a delivery zone for this long without the stack changing means the
+  // zone has stopped serving (it serves only on entry): the bot steps out for kStepOutTime and
+  // walks back in.
+  static constexpr float kStallTime = 3.0f;
+  static constexpr float kStepOutTime = 0.5f;
+
+  BotCommand Decide(const BotView& view, float deltaTime);
+  BotErrand errand() const { return errand_; }
+
+ private:
+  struct Goal {
+    BotErrand errand = BotErrand::Idle;
+    engine::Vec3 point{0.0f};
+    const SeenEnemy* faceEnemy = nullptr;  // turn to it once standing at `point`
+  };
+
+  Goal ChooseGoal(const BotView& view) const;
+  static Goal FenceGoal(const SeenEnemy& enemy);
+  static Goal ChaseGoal(const BotView& view, const SeenEnemy& enemy);
+  static engine::Vec3 PushDirection(const BotView& view, const SeenEnemy& enemy);
+  bool KeepsDelivering(const BotView& view) const;
+  bool KeepsPaying(const BotView& view) const;
+  const SeenStation* StationWithRoom(const BotView& view) const;
+  const SeenShelf* NearestShelf(const BotView& view) const;
+  const SeenEnemy* NearestOnFence(const BotView& view) const;
+  const SeenEnemy* NearestChaser(const BotView& view, float radius) const;
+  const SeenEnemy* NearestChaserToHunt(const BotView& view) const;
+  static bool NearADrop(const BotView& view, const engine::Vec3& feet, float margin = kDropMargin);
+  static engine::Vec2 AwayFromDrops(const BotView& view, const engine::Vec3& feet);
+  // Any step that would take the character near a drop turns into a step away from it.
+  static engine::Vec2 KeepOffDrops(const BotView& view, engine::Vec2 stick);
+  const SeenPayPad* PadToPay(const BotView& view) const;
+
+  engine::Vec2 Steer(const BotView& view, const Goal& goal, float deltaTime);
+  engine::Vec2 FaceIfNeeded(const SeenPlayer& player, const engine::Vec3& target) const;
+  engine::Vec2 AvoidBeingStuck(const SeenPlayer& player, const Goal& goal, engine::Vec2 stick, float deltaTime);
+  void WatchForStall(const BotView& view, const Goal& goal, float deltaTime);
+  bool WantsToPush(const BotView& view, const Goal& goal, float deltaTime);
+  bool ReadyToStrike(const SeenPlayer& player, const Goal& goal) const;
+
+  BotErrand errand_ = BotErrand::Idle;
+  float sincePress_ = kPressInterval;
+  engine::Vec3 progressAnchor_{0.0f};
+  float sinceProgress_ = 0.0f;
+  float detourLeft_ = 0.0f;
+  engine::Vec2 detourStick_{0.0f};
+  bool detourToLeft_ = true;
+  int stallCarried_ = -1;
+  float stalledFor_ = 0.0f;
+  float stepOutLeft_ = 0.0f;
+  engine::Vec3 stepOutFrom_{0.0f};
+};

@@ -1,0 +1,83 @@
+#pragma once
+#include <vector>
+
+#include "platform/core/Bounds3.h"
+#include "platform/core/Math.h"
+
+// What the bot sees of the level in one frame, the way a player reads the screen: where things
+// are and what state they show. The scene reader fills it; the brain decides from it alone.
+
+struct SeenPlayer {
+  engine::Vec3 position{0.0f};
+  engine::Vec3 forward{0.0f, 0.0f, 1.0f};
+  // False while the character is knocked back, fallen off the level or dancing.
+  bool canAct = true;
+  // A pusher stroke is on its way out.
+  bool stroking = false;
+  int carried = 0;
+  int capacity = 0;
+  // How far ahead a stroke of the pusher reaches.
+  float strokeReach = 0.0f;
+};
+
+// A bomb shelf: the middle of its trigger volume.
+struct SeenShelf {
+  engine::Vec3 point{0.0f};
+};
+
+// A weapon station the player can feed: the middle of its delivery zone.
+struct SeenStation {
+  engine::Vec3 point{0.0f};
+  int held = 0;
+  int capacity = 0;
+  bool accepting = false;  // unlocked for deliveries
+
+  bool HasRoom() const { return accepting && held < capacity; }
+};
+
+enum class EnemyPose {
+  Climbing,  // rising up the outside of the fence: nothing reaches it yet
+  OnFence,   // hanging on the fence or stepping over its top
+  Chasing,
+  Down,  // a ragdoll on the floor or in flight
+};
+
+struct SeenEnemy {
+  engine::Vec3 position{0.0f};
+  engine::Vec3 forward{0.0f, 0.0f, 1.0f};
+  EnemyPose pose = EnemyPose::Climbing;
+  // Inside the player's pusher zone: the next stroke knocks it away.
+  bool pushable = false;
+};
+
+// A pay pad that is on offer: the middle of its trigger volume and what is left to pay.
+struct SeenPayPad {
+  engine::Vec3 point{0.0f};
+  int price = 0;
+};
+
+struct BotView {
+  SeenPlayer player;
+  std::vector<SeenShelf> shelves;
+  std::vector<SeenStation> stations;
+  std::vector<SeenEnemy> enemies;  // only those still in the level
+  std::vector<SeenPayPad> payPads;
+  // The strips past the level's open edges: an enemy pushed into one is out.
+  std::vector<engine::Bounds3> edges;
+  // The volumes below and around the level: the character falls off when it reaches one.
+  std::vector<engine::Bounds3> drops;
+  int money = 0;
+
+  // Empties the lists but keeps their storage, so that a view refilled every frame allocates
+  // nothing once it has grown to the level's size.
+  void Clear() {
+    player = SeenPlayer{};
+    shelves.clear();
+    stations.clear();
+    enemies.clear();
+    payPads.clear();
+    edges.clear();
+    drops.clear();
+    money = 0;
+  }
+};

@@ -1,0 +1,43 @@
+#include "autoplay/PlayLog.h"
+
+#include <iomanip>
+
+void PlayLog::StartLevel(int levelNumber) {
+  levelNumber_ = levelNumber;
+  lastWave_ = 0;
+  wonThisLevel_ = false;
+  moneyKnown_ = false;
+}
+
+void PlayLog::Observe(const SeenWaves& waves, int newFalls, int money) {
+  // The first wave's number is up before its enemies are: it counts once they are on their way.
+  const bool spawning = waves.waveNumber > 1 || waves.enemiesLeft > 0;
+  if (waves.present && waves.waveNumber > lastWave_ && spawning) {
+    lastWave_ = waves.waveNumber;
+    ++wavesStarted_;
+    out_ << "wave " << waves.waveNumber << " started\n" << std::flush;
+  }
+  // Falls are the only income, so every rise of the balance is money earned.
+  if (moneyKnown_ && money > lastMoney_) moneyEarned_ += money - lastMoney_;
+  lastMoney_ = money;
+  moneyKnown_ = true;
+  for (int i = 0; i < newFalls; ++i) {
+    ++enemiesFallen_;
+    out_ << "enemy fallen, money " << money << '\n';
+  }
+  if (newFalls > 0) out_ << std::flush;
+}
+
+void PlayLog::LevelWon() {
+  if (wonThisLevel_) return;
+  wonThisLevel_ = true;
+  ++levelsWon_;
+  out_ << "level " << levelNumber_ << " won\n" << std::flush;
+}
+
+void PlayLog::PrintSummary(double gameSeconds) {
+  out_ << "summary: levels won " << levelsWon_ << ", waves " << wavesStarted_ << ", enemies fallen " << enemiesFallen_
+       << ", money earned " << moneyEarned_ << ", game time " << std::fixed << std::setprecision(1) << gameSeconds
+       << " s\n"
+       << std::defaultfloat << std::flush;
+}

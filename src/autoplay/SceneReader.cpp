@@ -1,0 +1,171 @@
+#include "autoplay/SceneReader.h"
+
+#include <algorithm>
+#include <string_view>
+#include <utility>
+
+#include "defense/Canon.h"
+#include "defense/Enemy.h"
+#include "defense/WaveManager.h"
+#include "economy/UIManager.h"
+#include "platform/anim/Animator.h"
+#include "platform/physics/Collider.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
+#include "player/PlayerController.h"
+#include "player/Shelf.h"
+#include "player/Stacker.h"
+
+namespace {
+constexpr std::string_view kOutsideTag = "Outside";
+constexpr std::string_view kFallTag = "Fall";
+
+bool Shown(const engine::Component& component) { return component.sceneObject().activeInHierarchy(); }
+
+// The middle of a trigger volume, or the owner's position when the level set none.
+engine::Vec3 ZonePoint(const engine::Ref<engine::Collider>& zone, const engine::Component& owner) {
+  if (const engine::Collider* collider = zone.get()) return collider->bounds().center;
+  return owner.node().position();
+}
+
+EnemyPose PoseOf(const Enemy& enemy) {
+  if (enemy.isClimbing) return EnemyPose::Climbing;
+  if (enemy.isFollow) return EnemyPose::Chasing;
+  const engine::Collider* body = enemy._Collider.get();
+  if (enemy.isBlasted || (body && !body->enabled())) return EnemyPose::Down;
+  return EnemyPose::OnFence;
+}
+
+// The model, not the root, is what climbs and hangs on the fence.
+engine::Vec3 VisiblePosition(const Enemy& enemy) {
+  if (const engine::Animator* model = enemy.anim.get()) return model->node().position();
+  return enemy.node().position();
+}
+}  // namespace
+
+void SceneReader::Read(engine::Scene& scene, BotView& view) {
+  if (--framesToRescan_ <= 0) Rescan(scene);
+  view.Clear();
+  ReadPlayer(view.player);
+  ReadShelves(view);
+  ReadStations(view);
+  ReadEnemies(view);
+  ReadZones(edges_, view.edges);
+  ReadZones(drops_, view.drops);
+  if (const UIManager* wallet = wallet_.get()) view.money = wallet->money;
+  ReadWaves();
+}
+
+int SceneReader::TakeNewFalls() { return std::exchange(newFalls_, 0); }
+
+void SceneReader::Forget() {
+  player_.reset();
+  wallet_.reset();
+  waveManager_.reset();
+  shelves_.clear();
+  stations_.clear();
+  edges_.clear();
+  drops_.clear();
+  enemies_.clear();
+  waves_ = {};
+  framesToRescan_ = 0;
+}
+
+void SceneReader::Rescan(engine::Scene& scene) {
+  framesToRescan_ = kRescanFrames;
+  player_ = scene.FindObjectOfType<PlayerController>();
+  wallet_ = scene.FindObjectOfType<UIManager>();
+  waveManager_ = scene.FindObjectOfType<WaveManager>();
+  shelves_.clear();
+  for (Shelf* shelf : scene.FindObjectsOfType<Shelf>())
+    if (shelf->_ShelfType == ShelfType::Bomb) shelves_.emplace_back(shelf);
+  stations_.clear();
+  for (Canon* canon : scene.FindObjectsOfType<Canon>()) stations_.emplace_back(canon);
+  FindZones(scene, kOutsideTag, edges_);
+  FindZones(scene, kFallTag, drops_);
+  for (Enemy* enemy : scene.FindObjectsOfType<Enemy>()) Track(*enemy);
+}
+
+void SceneReader::Track(Enemy& enemy) {
+  const bool known = std::any_of(enemies_.begin(), enemies_.end(),
+                                 [&](const TrackedEnemy& tracked) { return tracked.enemy == &enemy; });
+  if (!known) enemies_.push_back({engine::Ref<Enemy>(enemy), false});
+}
+
+void SceneReader::ReadPlayer(SeenPlayer& seen) const {
+  const PlayerController* player = player_.get();
+  if (!player) {
+    seen.canAct = false;
+    return;
+  }
+  seen.position = player->node().position();
+  seen.forward = player->node().forward();
+  seen.canAct = player->isActiveAndEnabled() && !player->isFall && !player->isPushed;
+  seen.stroking = player->isReadyToPush;
+  seen.strokeReach = player->pusherDistance;
+  if (const Stacker* stack = player->_Stacker.get()) {
+    seen.carried = static_cast<int>(stack->_collectibles.size());
+    seen.capacity = stack->MAX_CAPACITY;
+  }
+}
+
+void SceneReader::ReadShelves(BotView& view) const {
+  for (const engine::Ref<Shelf>& ref : shelves_)
+    if (const Shelf* shelf = ref.get(); shelf && Shown(*shelf))
+      view.shelves.push_back({ZonePoint(shelf->_Collider, *shelf)});
+}
+
+void SceneReader::ReadStations(BotView& view) const {
+  for (const engine::Ref<Canon>& ref : stations_) {
+    const Canon* canon = ref.get();
+    if (!canon || !Shown(*canon)) continue;
+    view.stations.push_back({ZonePoint(canon->puttingTrigger, *canon),
+                             static_cast<int>(canon->_BombCollectibles.size()), canon->maxCapacity, canon->isUnlock()});
+  }
+}
+
+// A fall is counted once, when the enemy is first seen fallen; the enemy is forgotten once it
+// has been hidden (or destroyed).
+void SceneReader::ReadEnemies(BotView& view) {
+  for (TrackedEnemy& tracked : enemies_) {
+    const Enemy* enemy = tracked.enemy.get();
+    if (!enemy) continue;
+    if (enemy->isFall) {
+      if (!tracked.fallCounted) ++newFalls_;
+      tracked.fallCounted = true;
+      continue;
+    }
+    if (!Shown(*enemy)) continue;
+    view.enemies.push_back({VisiblePosition(*enemy), enemy->node().forward(), PoseOf(*enemy), enemy->isReadyToPush});
+  }
+  std::erase_if(enemies_, [](const TrackedEnemy& tracked) {
+    const Enemy* enemy = tracked.enemy.get();
+    return !enemy || (tracked.fallCounted && !Shown(*enemy));
+  });
+}
+
+void SceneReader::FindZones(engine::Scene& scene, std::string_view tag,
+                            std::vector<engine::Ref<engine::Collider>>& into) {
+  into.clear();
+  for (engine::SceneObject* object : scene.FindObjectsWithTag(tag))
+    if (engine::Collider* zone = object->GetComponent<engine::Collider>()) into.emplace_back(zone);
+}
+
+void SceneReader::ReadZones(const std::vector<engine::Ref<engine::Collider>>& zones,
+                            std::vector<engine::Bounds3>& into) {
+  for (const engine::Ref<engine::Collider>& ref : zones)
+    if (const engine::Collider* zone = ref.get(); zone && zone->isActiveAndEnabled()) into.push_back(zone->bounds());
+}
+
+void SceneReader::ReadWaves() {
+  const WaveManager* waves = waveManager_.get();
+  if (!waves) {
+    waves_ = {};
+    return;
+  }
+  waves_.present = true;
+  waves_.waveNumber = waves->waveCount;
+  waves_.enemiesLeft = waves->totalEnemy;
+  waves_.lastWaveOn = waves->completeLevel;
+}

@@ -1,0 +1,52 @@
+// The shipped game played from start to finish by the bot, headless, at four times the speed.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "autoplay/AutoplayBot.h"
+#include "defense/WaveManager.h"
+#include "framework/PlayerPrefsKey.h"
+#include "platform/core/Time.h"
+#include "platform/scene/Scene.h"
+#include "platform/storage/Prefs.h"
+#include "player/PlayerController.h"
+#include "player/Shelf.h"
+#include "support/GameSceneFixture.h"
+
+namespace {
+
+constexpr float kSpeed = 4.0f;
+// Level 1 takes a few waves; a quarter of an hour of game time leaves a wide margin.
+constexpr double kGameTimeBound = 15.0 * 60.0;
+
+class Autoplay : public test_support::GameSceneFixture {
+ protected:
+  // Level 1 needs its player, a bomb shelf and waves to be playable at all.
+  bool FirstLevelIsPlayable() {
+    const WaveManager* waves = scene().FindObjectOfType<WaveManager>();
+    return scene().FindObjectOfType<PlayerController>() && scene().FindObjectOfType<Shelf>() && waves &&
+           !waves->_LevelWaves.empty() && !waves->_LevelWaves.front()._Waves.empty();
+  }
+
+  std::ostringstream out_;
+};
+
+TEST_F(Autoplay, TheBotWinsTheFirstLevelAndTheGameMovesOnToTheSecond) {
+  engine::Prefs::SetInt(KORVEL::PlayerPrefsKey::LevelIndex, 0);
+  LoadShippedScene();
+  ASSERT_TRUE(FirstLevelIsPlayable()) << "level 1 lacks its player, its bomb shelf or its waves";
+
+  const AutoplayBot& bot = AutoplayBot::Start(world(), out_);
+  engine::Time::SetTimeScale(kSpeed);
+  while (bot.log().levelsWon() == 0 && engine::Time::timeAsDouble() < kGameTimeBound) Frames(60);
+
+  ASSERT_EQ(bot.log().levelsWon(), 1) << "after " << engine::Time::timeAsDouble() << " game seconds:\n" << out_.str();
+  EXPECT_EQ(engine::Prefs::GetInt(KORVEL::PlayerPrefsKey::LevelIndex, 0), 1);
+  const std::string told = out_.str();
+  EXPECT_NE(told.find("wave 1 started\n"), std::string::npos) << told;
+  EXPECT_NE(told.find("enemy fallen, money "), std::string::npos) << told;
+  EXPECT_NE(told.find("level 1 won\n"), std::string::npos) << told;
+}
+
+}  // namespace

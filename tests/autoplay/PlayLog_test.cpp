@@ -1,0 +1,81 @@
+#include "autoplay/PlayLog.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+SeenWaves Waves(int number, int left) {
+  SeenWaves waves;
+  waves.present = true;
+  waves.waveNumber = number;
+  waves.enemiesLeft = left;
+  return waves;
+}
+
+class PlayLogTest : public ::testing::Test {
+ protected:
+  std::ostringstream out_;
+  PlayLog log_{out_};
+};
+
+TEST_F(PlayLogTest, TellsTheCourseOfALevelOneLinePerEvent) {
+  log_.StartLevel(1);
+  // The label shows wave 1 from the start; the wave counts once its enemies are on their way.
+  log_.Observe(Waves(1, 0), 0, 0);
+  log_.Observe(Waves(1, 3), 0, 0);
+  log_.Observe(Waves(1, 3), 0, 0);
+  log_.Observe(Waves(1, 2), 1, 10);
+  log_.Observe(Waves(1, 0), 2, 30);
+  log_.Observe(Waves(2, 4), 0, 30);
+  log_.LevelWon();
+  log_.LevelWon();
+  EXPECT_EQ(out_.str(),
+            "wave 1 started\n"
+            "enemy fallen, money 10\n"
+            "enemy fallen, money 30\n"
+            "enemy fallen, money 30\n"
+            "wave 2 started\n"
+            "level 1 won\n");
+}
+
+TEST_F(PlayLogTest, CountsEarningsButNotSpendingNorTheStartingBalance) {
+  log_.StartLevel(1);
+  log_.Observe(Waves(1, 2), 0, 100);  // money kept from an earlier run
+  log_.Observe(Waves(1, 1), 1, 110);
+  log_.Observe(Waves(1, 1), 0, 60);  // paid into a zone
+  log_.Observe(Waves(1, 0), 1, 75);
+  EXPECT_EQ(log_.moneyEarned(), 25);
+  EXPECT_EQ(log_.enemiesFallen(), 2);
+  // The next level's scene starts with an emptied wallet and its own first wave.
+  log_.StartLevel(2);
+  log_.Observe(Waves(1, 0), 0, 0);
+  log_.Observe(Waves(1, 5), 0, 0);
+  log_.Observe(Waves(1, 4), 1, 12);
+  log_.LevelWon();
+  EXPECT_EQ(log_.moneyEarned(), 37);
+  EXPECT_EQ(log_.wavesStarted(), 2);
+  EXPECT_EQ(log_.levelsWon(), 1);
+  EXPECT_NE(out_.str().find("level 2 won\n"), std::string::npos);
+}
+
+TEST_F(PlayLogTest, RepeatedWavesKeepCountingAndAMissingManagerCountsNone) {
+  log_.StartLevel(1);
+  log_.Observe(SeenWaves{}, 0, 0);
+  for (int number = 1; number <= 5; ++number) log_.Observe(Waves(number, 2), 0, 0);
+  EXPECT_EQ(log_.wavesStarted(), 5);
+  EXPECT_NE(out_.str().find("wave 5 started\n"), std::string::npos);
+}
+
+TEST_F(PlayLogTest, SummaryNamesEveryFigure) {
+  log_.StartLevel(1);
+  log_.Observe(Waves(1, 1), 0, 0);
+  log_.Observe(Waves(1, 0), 1, 20);
+  log_.LevelWon();
+  out_.str("");
+  log_.PrintSummary(312.46);
+  EXPECT_EQ(out_.str(), "summary: levels won 1, waves 1, enemies fallen 1, money earned 20, game time 312.5 s\n");
+}
+
+}  // namespace
