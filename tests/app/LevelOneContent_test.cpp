@@ -20,8 +20,10 @@
 #include "framework/GameController.h"
 #include "framework/LevelController.h"
 #include "framework/PlayerPrefsKey.h"
+#include "platform/core/Time.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/physics/Collider.h"
+#include "platform/reflect/AssetDatabase.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/storage/Prefs.h"
@@ -30,6 +32,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "player/CameraFollow.h"
+#include "player/FloatVariable.h"
 #include "player/Collectible.h"
 #include "player/PlayerController.h"
 #include "player/PoolManager.h"
@@ -244,6 +247,48 @@ TEST_F(LevelOneContent, EveryLevelShowsThePlayerAtItsStartPose) {
 // A player who carries bombs to the cannon and pushes enemies off the wall and over the edges
 // wins level one: the first waves are cleared by hand, the ready clock comes, one more wave is
 // cleared, and the victory screen's button leads to level two.
+// The joystick alone takes the player from its start pose to the bomb shelf; standing there, the
+// stack fills one bomb per shelf interval until it is full.
+TEST_F(LevelOneContent, TheJoystickWalksThePlayerToTheShelfWhichFillsTheStackAtItsPace) {
+  LoadShippedScene();
+  ScriptedInput input;
+  Frames(2);
+  PlayerController* player = PlayerController::Instance();
+  ResourceManager* shelf = Level(0)->GetComponentsInChildren<ResourceManager>().front();
+  const auto* takeSpeed = reflect::AssetDatabase::Load<FloatVariable>("variables/ShelfTakeSpeed.asset.json");
+  ASSERT_NE(takeSpeed, nullptr);
+  const float pace = takeSpeed->Value;
+  Stacker& stack = *player->_Stacker;
+  ASSERT_GT(stack.MAX_CAPACITY, 1);
+
+  std::vector<double> arrivals;
+  const auto track = [&] {
+    while (arrivals.size() < stack._collectibles.size()) arrivals.push_back(Time::timeAsDouble());
+  };
+  const Vec3 target = shelf->node().position();
+  for (int frame = 0; frame < 10 * 60 && arrivals.size() < static_cast<std::size_t>(stack.MAX_CAPACITY); ++frame) {
+    Vec3 d = target - player->node().position();
+    d.y = 0.0f;
+    if (glm::length(d) > 0.5f) {
+      d = glm::normalize(d);
+      input.SetAxis("Horizontal", d.x);
+      input.SetAxis("Vertical", d.z);
+    } else {
+      input.ClearAxes();
+    }
+    Frames(1);
+    track();
+  }
+  input.ClearAxes();
+  Seconds(1.0f);
+  track();
+
+  ASSERT_EQ(arrivals.size(), static_cast<std::size_t>(stack.MAX_CAPACITY)) << "the stack fills to its capacity";
+  EXPECT_EQ(stack._collectibles.size(), static_cast<std::size_t>(stack.MAX_CAPACITY)) << "and takes no more";
+  for (std::size_t i = 1; i < arrivals.size(); ++i)
+    EXPECT_NEAR(arrivals[i] - arrivals[i - 1], pace, kFrame + 1e-4) << "bomb " << i + 1 << " (one frame of slack)";
+}
+
 TEST_F(LevelOneContent, APlayerWhoPushesAndFeedsTheCannonWinsLevelOne) {
   LoadShippedScene();
   ScriptedInput input;
