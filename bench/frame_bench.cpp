@@ -11,8 +11,8 @@
 // - bare Bullet with one body per engine body in the simulation (the enemy's kinematic root with
 //   its trigger capsule, the kinematic bones of the animated figure with the shapes the engine
 //   has enabled on them, their cone-twist joints), the static floor, the engine's pair rules
-//   (no pair inside one body, none between two solids of which neither is dynamic, the layer
-//   matrix), stepped at 0.02 s from a frame-time accumulator as the engine steps;
+//   (no pair inside one body, none for a body whose colliders are all off, none between two
+//   solids of which neither is dynamic, the layer matrix), stepped at 0.02 s from a frame-time accumulator as the engine steps;
 // - a bare crowd with the engine crowd's settings, filters, avoidance and agent parameters on the
 //   engine's own navmesh, asking every agent's path to the player every 30th frame unless one is
 //   being found, as the enemies do;
@@ -180,10 +180,11 @@ struct EngineYard {
 
 // ---- Bare Bullet, bare crowd, bare loop -------------------------------------------------------
 
-enum ObjectFlag : int { kBody = 1, kTrigger = 2, kDynamic = 4 };
+enum ObjectFlag : int { kBody = 1, kTrigger = 2, kDynamic = 4, kNoShape = 8 };
 
-// The engine's pair rules: no pair between two colliders without a body (static ones), none
-// between two solids of which neither is dynamic, and only layers the matrix lets collide.
+// The engine's pair rules: no pair between two colliders without a body (static ones), none for a
+// body without a shape, none between two solids of which neither is dynamic, and only layers the
+// matrix lets collide.
 struct PairRules final : btOverlapFilterCallback {
   std::array<std::uint32_t, 32> collides{};
   bool needBroadphaseCollision(btBroadphaseProxy* first, btBroadphaseProxy* second) const override {
@@ -191,7 +192,7 @@ struct PairRules final : btOverlapFilterCallback {
     const auto* b = static_cast<const btCollisionObject*>(second->m_clientObject);
     const int aFlags = a->getUserIndex2();
     const int bFlags = b->getUserIndex2();
-    if (!((aFlags | bFlags) & kBody)) return false;
+    if (!((aFlags | bFlags) & kBody) || ((aFlags | bFlags) & kNoShape)) return false;
     if (!((aFlags | bFlags) & (kTrigger | kDynamic))) return false;
     const std::uint32_t aLayer = 1u << a->getUserIndex();
     const std::uint32_t bLayer = 1u << b->getUserIndex();
@@ -343,7 +344,7 @@ struct BareYard {
     body->setActivationState(DISABLE_DEACTIVATION);
     body->setWorldTransform(PoseOf(engineBody.node()) * centre);
     body->setUserIndex(engineBody.sceneObject().layer() & 31);
-    body->setUserIndex2(kBody | (trigger ? kTrigger : 0));
+    body->setUserIndex2(kBody | (trigger ? kTrigger : 0) | (colliders.empty() ? kNoShape : 0));
     world.addRigidBody(body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     btRigidBody* raw = body.get();
     objects.push_back(std::move(body));

@@ -591,7 +591,8 @@ void BulletScene::RefreshInfo(ColliderRecord& record) const {
   record.info.dynamic = record.body && !record.body->rigidbody->isKinematic();
 }
 
-// A body collides with the layers of all its solid parts (its object's layer when it has none).
+// A body collides with the layers of all its solid parts. One without any (its colliders off, or
+// only triggers, which travel on their own) pairs with nothing: it has nothing to touch with.
 void BulletScene::RefreshInfo(BodyRecord& record) const {
   const bool single = record.solids.size() == 1 && !record.compound.shape;
   record.info.collider = single ? record.solids.front() : nullptr;
@@ -599,11 +600,6 @@ void BulletScene::RefreshInfo(BodyRecord& record) const {
   record.info.body = &record;
   record.info.layers = 0;
   record.info.collides = 0;
-  if (record.solids.empty()) {
-    const int layer = record.rigidbody->sceneObject().layer() & (Layers::kCount - 1);
-    record.info.layers = Layers::Bit(layer);
-    record.info.collides = settings_.collides[static_cast<std::size_t>(layer)];
-  }
   for (const ColliderRecord* part : record.solids) {
     record.info.layers |= Layers::Bit(part->layer);
     record.info.collides |= settings_.collides[static_cast<std::size_t>(part->layer)];
