@@ -57,6 +57,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CharacterJoint.h"
+#include "platform/physics/Layers.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
@@ -121,6 +122,8 @@ struct EngineYard {
     NavSettings settings = world.navigation().settings();
     settings.initialAgentCapacity = count + 8;
     world.navigation().SetSettings(settings);
+    // As the game scene's collision matrix has it: enemies' trigger capsules ignore ragdoll bones.
+    world.physics().IgnoreLayerCollision(Layers::NameToLayer("Enemy"), Layers::NameToLayer("Ragdoll"), true);
 
     SceneObject& ground = world.scene().CreateObject("Ground");
     ground.SetTag("Ground");

@@ -12,6 +12,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CharacterJoint.h"
+#include "platform/physics/CollisionMatrix.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/reflect/TypeRegistry.h"
@@ -49,6 +50,7 @@ void RegisterEngineTypes() {
   R::RegisterComponent<NavWalkable>("NavWalkable");
   R::RegisterComponent<CapsuleCollider>("CapsuleCollider");
   R::RegisterComponent<CharacterJoint>("CharacterJoint");
+  R::RegisterComponent<CollisionMatrix>("CollisionMatrix");
   R::RegisterComponent<Rigidbody>("Rigidbody");
   R::RegisterComponent<SphereCollider>("SphereCollider");
   R::RegisterComponent<Camera>("Camera");
