@@ -122,8 +122,11 @@ struct EngineYard {
     NavSettings settings = world.navigation().settings();
     settings.initialAgentCapacity = count + 8;
     world.navigation().SetSettings(settings);
-    // As the game scene's collision matrix has it: enemies' trigger capsules ignore ragdoll bones.
-    world.physics().IgnoreLayerCollision(Layers::NameToLayer("Enemy"), Layers::NameToLayer("Ragdoll"), true);
+    // As the game scene's collision matrix has it: enemies' trigger capsules ignore ragdoll bones
+    // and each other.
+    const int enemy = Layers::NameToLayer("Enemy");
+    world.physics().IgnoreLayerCollision(enemy, Layers::NameToLayer("Ragdoll"), true);
+    world.physics().IgnoreLayerCollision(enemy, enemy, true);
 
     SceneObject& ground = world.scene().CreateObject("Ground");
     ground.SetTag("Ground");
