@@ -36,8 +36,23 @@ bool ShouldPair(const ObjectInfo& a, const ObjectInfo& b) {
   return (a.collides & b.layers) != 0 && (b.collides & a.layers) != 0;
 }
 
+// Proxies carry their object's layers as the filter group and the layers it collides with as the
+// mask, so that most pairs the broadphase meets are turned down without reaching the objects.
+int FilterBits(std::uint32_t layers) { return static_cast<int>(layers); }
+bool LayersMeet(const btBroadphaseProxy& a, const btBroadphaseProxy& b) {
+  return (a.m_collisionFilterGroup & b.m_collisionFilterMask) != 0 &&
+         (b.m_collisionFilterGroup & a.m_collisionFilterMask) != 0;
+}
+void SetProxyFilter(btCollisionObject* object, const ObjectInfo& info) {
+  if (btBroadphaseProxy* proxy = object ? object->getBroadphaseHandle() : nullptr) {
+    proxy->m_collisionFilterGroup = FilterBits(info.layers);
+    proxy->m_collisionFilterMask = FilterBits(info.collides);
+  }
+}
+
 struct PairFilter final : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* first, btBroadphaseProxy* second) const override {
+    if (!LayersMeet(*first, *second)) return false;
     const ObjectInfo* a = InfoOf(first);
     const ObjectInfo* b = InfoOf(second);
     return a && b && ShouldPair(*a, *b);
@@ -411,7 +426,7 @@ void BulletScene::PlaceObject(ColliderRecord& record) {
   object.forceActivationState(record.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
   RefreshInfo(record);
   object.setUserPointer(&record.info);
-  world_->addCollisionObject(&object, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  world_->addCollisionObject(&object, FilterBits(record.info.layers), FilterBits(record.info.collides));
   record.inWorld = true;
   if (!record.body) WakeAround(record);
 }
@@ -557,7 +572,7 @@ void BulletScene::ApplyBodySettings(BodyRecord& record) {
 }
 
 void BulletScene::AddBodyToWorld(BodyRecord& record) {
-  world_->addRigidBody(record.rb.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  world_->addRigidBody(record.rb.get(), FilterBits(record.info.layers), FilterBits(record.info.collides));
   record.rb->activate(true);
   record.inWorld = true;
   record.awake = true;
@@ -589,6 +604,7 @@ void BulletScene::RefreshInfo(ColliderRecord& record) const {
   record.info.collides = settings_.collides[static_cast<std::size_t>(record.layer)];
   record.info.trigger = record.collider && record.collider->isTrigger();
   record.info.dynamic = record.body && !record.body->rigidbody->isKinematic();
+  SetProxyFilter(record.object.get(), record.info);
 }
 
 // A body collides with the layers of all its solid parts. One without any (its colliders off, or
@@ -606,6 +622,7 @@ void BulletScene::RefreshInfo(BodyRecord& record) const {
   }
   record.info.trigger = false;
   record.info.dynamic = !record.rigidbody->isKinematic();
+  SetProxyFilter(record.rb.get(), record.info);
 }
 
 // The matrix changed: every object is filtered anew (Bullet keeps the pairs it already has).
