@@ -18,9 +18,11 @@ struct HandleTable {
   std::size_t live = 0;
 };
 
+// Never destroyed: objects that other statics hold (the asset cache's) leave it while the
+// program exits, after a table of static storage would already be gone.
 HandleTable& Table() {
-  static HandleTable table;
-  return table;
+  static HandleTable* const table = new HandleTable;
+  return *table;
 }
 }  // namespace
 
