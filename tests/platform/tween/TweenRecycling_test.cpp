@@ -51,3 +51,20 @@ TEST_F(TweenRecyclingTest, SteadyUseAllocatesNothingOnceThePoolIsWarm) {
   EXPECT_EQ(done, 5 * (64 + 4 + 1));
   EXPECT_EQ(Tweens::Count(), 0u);
 }
+
+TEST_F(TweenRecyclingTest, NamedIdsCopyAndCompareWithoutAllocating) {
+  const TweenId name(std::string("CannonRotate") + "1234567890");  // longer than a short string
+  bool same = true;
+  const long allocations = test_support::AllocationsDuring([&] {
+    for (int i = 0; i < 100; ++i) {
+      const TweenId copy = name;
+      same = same && copy == name && TweenId("CannonRotate1234567890") == copy;
+    }
+  });
+  if (test_support::kAllocationsCounted) {
+    EXPECT_EQ(allocations, 0);
+  }
+  EXPECT_TRUE(same);
+  EXPECT_NE(TweenId("CannonRotate1234567890"), TweenId("CannonRotate1234567891"));
+  EXPECT_NE(TweenId("7"), TweenId(7)) << "a name is not a number";
+}
