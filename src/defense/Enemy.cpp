@@ -1,6 +1,7 @@
 #include "defense/Enemy.h"
 
 #include "defense/ActiveRD.h"
+#include "defense/Hibs.h"
 #include "economy/UIManager.h"
 #include "framework/AnimatorParams.h"
 #include "framework/Extentions.h"
@@ -9,6 +10,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/Navigation.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/reflect/Type.h"
@@ -208,6 +210,17 @@ void Enemy::KnockDown(Vec3 direction, float force, bool isExplosion, bool isUfo)
   if (engine::Collider* body = _Collider.get()) body->SetEnabled(false);
   if (engine::Rigidbody* body = rb.get()) body->SetIsKinematic(true);
   isReadyToPush = false;
+  const int knockDown = ++knockDowns_;
+  engine::Ref<Enemy> self(this);
+  engine::Tweens::DelayedCall(kStuckDownTime, [self, knockDown] {
+    if (self) self->GetUpIfStillDown(knockDown);
+  });
+}
+
+void Enemy::GetUpIfStillDown(int knockDown) {
+  if (isFall || knockDown != knockDowns_) return;
+  if (ActiveRD* ragdoll = _Ragdoll.get(); ragdoll && ragdoll->State == ActiveState::IsActivated)
+    if (Hibs* hibs = sceneObject().GetComponentInChildren<Hibs>()) hibs->GetUp();
 }
 
 // An enemy brought down from the fence is off it for good: its rise and its way over the top stop,
@@ -257,6 +270,9 @@ void Enemy::ResumeChase() {
   if (engine::NavMeshAgent* walker = agent.get()) {
     walker->SetEnabled(true);
     walker->SetIsStopped(false);
+    if (!walker->isOnNavMesh())
+      if (const std::optional<Vec3> floor = engine::Navigation::SamplePosition(node().position(), kFloorReach))
+        walker->Warp(*floor);
   }
   if (engine::Collider* body = _Collider.get()) body->SetEnabled(true);
   if (engine::Rigidbody* body = rb.get()) body->SetIsKinematic(false);

@@ -37,6 +37,11 @@ class Enemy : public KORVEL::CachedBehaviour {
   static constexpr float kVanishDelay = 2.0f;
   static constexpr float kGetUpDelay = 0.35f;
   static constexpr int kPathRequestInterval = 30;
+  // A body still down this long after its knock-down (resting on something that is neither floor
+  // nor fence) gets up anyway, so that its wave can still be cleared.
+  static constexpr float kStuckDownTime = 15.0f;
+  // How far an enemy that gets up off the walkable floor (on top of the fence, say) looks for it.
+  static constexpr float kFloorReach = 3.0f;
 
   static void Describe(engine::reflect::TypeBuilder<Enemy>& type);
 
@@ -48,6 +53,8 @@ class Enemy : public KORVEL::CachedBehaviour {
   void FallEnemy(engine::Vec3 hibsPos);
   void FollowPlayer();
   void StopFollow();
+  // Counts the knock-downs, so that what one of them scheduled can tell a later one happened.
+  int knockDowns() const { return knockDowns_; }
 
   engine::Ref<engine::Animator> anim;
   engine::Ref<engine::Collider> _Collider;
@@ -69,6 +76,8 @@ class Enemy : public KORVEL::CachedBehaviour {
   void StartChase();
   void PushOut();
   void KnockDown(engine::Vec3 direction, float force, bool isExplosion, bool isUfo);
+  void GetUpIfStillDown(int knockDown);
+  int knockDowns_ = 0;
   void EndClimb();
   void ResumeChase();
   void HideLater();

@@ -38,19 +38,25 @@ void Hibs::OnContactEnter(const engine::Contact& contact) {
   if (!contact.collider) return;
   const engine::SceneObject& other = contact.collider->sceneObject();
   engine::Ref<Hibs> self(this);
+  // A later knock-down throws the body again; only its own landing may then get it up.
+  const int knockDown = _Enemy ? _Enemy->knockDowns() : 0;
+  const auto stillThatKnockDown = [knockDown](const Hibs& hibs) {
+    return hibs._Enemy && !hibs._Enemy->isFall && hibs._Enemy->knockDowns() == knockDown;
+  };
   if (other.CompareTag("Ground")) {
-    engine::Tweens::DelayedCall(kGroundGetUpDelay, [self] {
-      if (self && self->_Enemy && !self->_Enemy->isFall) self->GetUp();
+    engine::Tweens::DelayedCall(kGroundGetUpDelay, [self, stillThatKnockDown] {
+      if (self && stillThatKnockDown(*self)) self->GetUp();
     });
   } else if (other.CompareTag("Fence")) {
     // A body caught on the fence waits longer: it may still slide off into a fall zone.
-    engine::Tweens::DelayedCall(kFenceGetUpDelay, [self] {
-      if (self && self->_Enemy && !self->_Enemy->isFall && !self->_Enemy->isFollow) self->GetUp();
+    engine::Tweens::DelayedCall(kFenceGetUpDelay, [self, stillThatKnockDown] {
+      if (self && stillThatKnockDown(*self) && !self->_Enemy->isFollow) self->GetUp();
     });
   }
 }
 
 void Hibs::GetUp() {
+  if (!_Enemy) return;
   if (engine::Collider* collider = _Collider.get()) collider->SetEnabled(false);
   if (ActiveRD* ragdoll = _Enemy->_Ragdoll.get(); ragdoll && ragdoll->State == ActiveState::IsActivated)
     ragdoll->State = ActiveState::WaitForStablePosition;

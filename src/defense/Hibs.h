@@ -24,6 +24,8 @@ class Hibs : public engine::Component {
   static void Describe(engine::reflect::TypeBuilder<Hibs>& type);
 
   void GetEnemy();
+  // Off the floor or the fence: the body stops being a ragdoll and the enemy resumes the chase.
+  void GetUp();
 
   engine::Ref<Enemy> _Enemy;
 
@@ -41,7 +43,5 @@ class Hibs : public engine::Component {
   void OnContactEnter(const engine::Contact& contact) override;
 
  private:
-  // Off the floor or the fence: the body stops being a ragdoll and the enemy resumes the chase.
-  void GetUp();
   void StopClimbing(Enemy& enemy);
 };

@@ -7,6 +7,8 @@
 
 #include "defense/EnemyFixture.h"
 #include "framework/AnimatorParams.h"
+#include "platform/nav/NavWalkable.h"
+#include "platform/nav/NavigationWorld.h"
 #include "platform/physics/Contact.h"
 #include "platform/tween/Ease.h"
 
@@ -221,6 +223,60 @@ TEST_F(HibsTest, GetEnemyFindsTheEnemyTwoLevelsUpAndResumesItsChaseLater) {
   EXPECT_FALSE(rig.enemy->isFollow);
   Seconds(Enemy::kGetUpDelay + 3.0f / kFramesPerSecond);
   EXPECT_TRUE(rig.enemy->isFollow);
+}
+
+
+// Blasted again while it lies on the ground, the body flies off once more: the get-up its first
+// landing planned does not come, only the one its new landing plans.
+TEST_F(HibsTest, ASecondKnockDownCancelsTheGetUpTheFirstLandingPlanned) {
+  Floor("Ground");
+  EnemyRig rig = SpawnChasing(Vec3(0.0f, 0.0f, 0.0f));
+  ContactProbe& probe = rig.hips->sceneObject().AddComponent<ContactProbe>();
+  probe.tag = "Ground";
+  rig.enemy->OnFall();
+  ASSERT_GT(FramesUntil([&] { return probe.frame >= 0; }, 3 * kFramesPerSecond), 0) << "the hips never touched down";
+  Seconds(Hibs::kGroundGetUpDelay - 0.5f);
+  probe.frame = -1;
+  rig.enemy->GetBlast(rig.hips->position() + Vec3(0.0f, -0.3f, 0.5f), false);
+  ASSERT_GT(FramesUntil([&] { return probe.frame >= 0; }, 6 * kFramesPerSecond), 0) << "no second landing";
+  const std::int64_t landed = probe.frame;
+
+  ASSERT_GT(FramesUntil([&] { return !rig.IsDown(); }, 4 * kFramesPerSecond), 0) << "still down";
+  // One frame of slack, as above; the first landing's get-up would have come at least 0.5 s sooner.
+  EXPECT_GE(engine::Time::frameCount() - landed, Hibs::kGroundGetUpDelay * kFramesPerSecond - 1);
+}
+
+// A body resting on something that is neither floor nor fence gets up after a while all the same,
+// so that its wave can still be cleared.
+TEST_F(HibsTest, ABodyThatNothingGetsUpGetsUpAfterAWhile) {
+  Floor("Untagged");
+  EnemyRig rig = SpawnChasing(Vec3(0.0f, 0.0f, 0.0f));
+  rig.enemy->OnFall();
+  Seconds(Enemy::kStuckDownTime - 0.5f);
+  EXPECT_TRUE(rig.IsDown());
+  Seconds(1.0f + Enemy::kGetUpDelay);
+  EXPECT_FALSE(rig.IsDown());
+  EXPECT_TRUE(Chasing(rig));
+}
+
+// Getting up on top of something beside the walkable floor (the fence, say), the enemy steps down
+// onto the floor within reach and walks from there.
+TEST_F(HibsTest, AnEnemyGettingUpOffTheFloorStepsBackOntoIt) {
+  Floor("Ground");
+  engine::SceneObject& walkable = scene().CreateObject("Walkable");
+  walkable.node().SetPosition(Vec3(0.0f, -0.1f, 0.0f));
+  walkable.AddComponent<engine::NavWalkable>().SetBox(Vec3(0.0f), Vec3(20.0f, 0.2f, 20.0f));
+  world().navigation().Build();
+  EnemyRig rig = SpawnChasing(Vec3(0.0f, 0.0f, 0.0f));
+  rig.agent->SetEnabled(false);
+  rig.enemy->isFollow = false;
+  rig.root().SetPosition(Vec3(0.0f, 2.4f, 0.0f));
+  Frames(1);
+
+  rig.enemy->FollowPlayer();
+  Seconds(Enemy::kGetUpDelay + 2.0f / kFramesPerSecond);
+  EXPECT_TRUE(rig.agent->isOnNavMesh());
+  EXPECT_NEAR(rig.root().position().y, 0.0f, 0.3f);
 }
 
 }  // namespace
