@@ -203,6 +203,9 @@ TEST_F(LevelOneContent, TheLayoutLetsEnemiesClimbDropInAndFallOut) {
   }
   for (const Vec3& beyondEdge : {Vec3(-14, -3, 0), Vec3(14, -3, 0), Vec3(0, -3, -18), Vec3(0, -3, 20)})
     EXPECT_TRUE(InsideAny(falls, beyondEdge)) << beyondEdge.x << "," << beyondEdge.z;
+  // A body thrown far off still falls into a zone sooner or later, so that its wave can end.
+  for (const Vec3& farBelow : {Vec3(0, -60, 0), Vec3(1500, -60, -1500), Vec3(-1500, -60, 1500)})
+    EXPECT_TRUE(InsideAny(falls, farBelow)) << farBelow.x << "," << farBelow.z;
   EXPECT_TRUE(InsideAny(grounds, Vec3(0.0f, -0.05f, 0.0f))) << "the floor is ground to get up on";
 }
 
