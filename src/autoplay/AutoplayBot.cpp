@@ -9,6 +9,8 @@
 #include "platform/input/ScriptedInput.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
 
 AutoplayBot::AutoplayBot(std::ostream& out) : log_(out) {}
 
@@ -44,6 +46,7 @@ void AutoplayBot::OnApplicationQuit() {
 
 void AutoplayBot::OnUpdate() {
   NoticeSceneChange();
+  TapVictoryButton();
   reader_.Read(sceneObject().scene(), view_);
   Apply(brain_.Decide(view_, engine::Time::deltaTime()));
   log_.Observe(reader_.waves(), reader_.TakeNewFalls(), view_.money);
@@ -55,6 +58,7 @@ void AutoplayBot::NoticeSceneChange() {
   scene_ = current;
   reader_.Forget();
   brain_ = BotBrain{};
+  victoryShownFor_ = 0.0f;
   log_.StartLevel(LevelController::LevelIndex + 1);
 }
 
@@ -67,6 +71,23 @@ void AutoplayBot::Apply(const BotCommand& command) {
   input_->SetAxis("Horizontal", command.stick.x);
   input_->SetAxis("Vertical", command.stick.y);
   if (command.push) PressPush();
+}
+
+// The first button of the victory screen, tapped once at its centre.
+void AutoplayBot::TapVictoryButton() {
+  const GameController* game = sceneObject().scene().FindObjectOfType<GameController>();
+  engine::SceneObject* panel = game ? game->victoryPanel.get() : nullptr;
+  if (!input_ || !panel || !panel->activeInHierarchy()) return;
+  const bool due = victoryShownFor_ < kVictoryLook;
+  victoryShownFor_ += engine::Time::unscaledDeltaTime();
+  if (!due || victoryShownFor_ < kVictoryLook) return;
+  for (const engine::Button* button : panel->GetComponentsInChildren<engine::Button>()) {
+    const engine::RectTransform* rect = button->sceneObject().GetComponent<engine::RectTransform>();
+    if (!button->interactable() || !rect) continue;
+    const engine::PixelRect area = rect->worldRect();
+    input_->Click(engine::Vec2(area.x + 0.5f * area.width, area.y + 0.5f * area.height));
+    return;
+  }
 }
 
 // A press and a release in one go: the button reads "down" for exactly one frame.

@@ -17,11 +17,13 @@ class World;
 
 // The bot that plays the game: every frame it looks at the level like a player does, decides,
 // and works the controls -- the joystick axes "Horizontal" and "Vertical" and the "Push"
-// button -- and nothing else. It lives on an object kept across scene loads, so it plays one
+// button -- and nothing else, but for a tap on the victory screen's button to go on. It lives on an object kept across scene loads, so it plays one
 // level after the other, and prints what happens (see PlayLog).
 class AutoplayBot : public engine::Component {
  public:
   static constexpr const char* kObjectName = "Autoplay";
+  // How long the bot looks at the victory screen before it taps its button, in real seconds.
+  static constexpr float kVictoryLook = 1.5f;
 
   explicit AutoplayBot(std::ostream& out = std::cout);
   ~AutoplayBot() override;
@@ -46,6 +48,7 @@ class AutoplayBot : public engine::Component {
   void NoticeSceneChange();
   void Apply(const BotCommand& command);
   void PressPush();
+  void TapVictoryButton();
 
   std::unique_ptr<engine::ScriptedInput> input_;
   SceneReader reader_;
@@ -54,4 +57,5 @@ class AutoplayBot : public engine::Component {
   PlayLog log_;
   const engine::Scene* scene_ = nullptr;
   bool summaryPrinted_ = false;
+  float victoryShownFor_ = 0.0f;
 };

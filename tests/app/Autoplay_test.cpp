@@ -6,6 +6,7 @@
 
 #include "autoplay/AutoplayBot.h"
 #include "defense/WaveManager.h"
+#include "framework/LevelController.h"
 #include "framework/PlayerPrefsKey.h"
 #include "platform/core/Time.h"
 #include "platform/scene/Scene.h"
@@ -47,6 +48,16 @@ TEST_F(Autoplay, TheBotWinsTheFirstLevelAndTheGameMovesOnToTheSecond) {
   EXPECT_NE(told.find("wave 1 started\n"), std::string::npos) << told;
   EXPECT_NE(told.find("enemy fallen, money "), std::string::npos) << told;
   EXPECT_NE(told.find("level 1 won\n"), std::string::npos) << told;
+
+  // The bot taps NEXT on the victory screen; the scene reloads with the second level shown.
+  const double won = engine::Time::timeAsDouble();
+  const auto secondLevelShown = [this] {
+    const LevelController* levels = scene().FindObjectOfType<LevelController>();
+    return levels && levels->allLevels.size() > 1 && levels->allLevels[1] && levels->allLevels[1]->activeSelf() &&
+           !levels->allLevels[0]->activeSelf();
+  };
+  while (!secondLevelShown() && engine::Time::timeAsDouble() < won + 60.0) Frames(60);
+  EXPECT_TRUE(secondLevelShown()) << "still on level 1 " << engine::Time::timeAsDouble() - won << " s after the win";
 }
 
 }  // namespace
