@@ -204,21 +204,26 @@ void Enemy::OnFall() {
 // the root body kinematic. A second knock-down while down only throws the body again.
 void Enemy::KnockDown(Vec3 direction, float force, bool isExplosion, bool isUfo) {
   EndClimb();
-  if (ActiveRD* ragdoll = _Ragdoll.get()) ragdoll->RagdollIn(direction, force, isExplosion, isUfo);
+  ActiveRD* ragdoll = _Ragdoll.get();
+  const bool wasDown = ragdoll && ragdoll->State == ActiveState::IsActivated;
+  if (ragdoll) ragdoll->RagdollIn(direction, force, isExplosion, isUfo);
   isFollow = false;
   if (engine::NavMeshAgent* walker = agent.get(); walker && walker->enabled()) walker->SetIsStopped(true);
   if (engine::Collider* body = _Collider.get()) body->SetEnabled(false);
   if (engine::Rigidbody* body = rb.get()) body->SetIsKinematic(true);
   isReadyToPush = false;
-  const int knockDown = ++knockDowns_;
+  ++knockDowns_;
+  if (wasDown) return;
+  // Blasts that keep throwing a body that is already down do not put its time-out off.
+  const int downTime = ++downTimes_;
   engine::Ref<Enemy> self(this);
-  engine::Tweens::DelayedCall(kStuckDownTime, [self, knockDown] {
-    if (self) self->GetUpIfStillDown(knockDown);
+  engine::Tweens::DelayedCall(kStuckDownTime, [self, downTime] {
+    if (self) self->GetUpIfStillDown(downTime);
   });
 }
 
-void Enemy::GetUpIfStillDown(int knockDown) {
-  if (isFall || knockDown != knockDowns_) return;
+void Enemy::GetUpIfStillDown(int downTime) {
+  if (isFall || downTime != downTimes_) return;
   if (ActiveRD* ragdoll = _Ragdoll.get(); ragdoll && ragdoll->State == ActiveState::IsActivated)
     if (Hibs* hibs = sceneObject().GetComponentInChildren<Hibs>()) hibs->GetUp();
 }

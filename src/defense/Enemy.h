@@ -37,8 +37,8 @@ class Enemy : public KORVEL::CachedBehaviour {
   static constexpr float kVanishDelay = 2.0f;
   static constexpr float kGetUpDelay = 0.35f;
   static constexpr int kPathRequestInterval = 30;
-  // A body still down this long after its knock-down (resting on something that is neither floor
-  // nor fence) gets up anyway, so that its wave can still be cleared.
+  // A body still down this long after it went down (resting on something that is neither floor
+  // nor fence, or thrown again and again) gets up anyway, so that its wave can still be cleared.
   static constexpr float kStuckDownTime = 15.0f;
   // How far an enemy that gets up off the walkable floor (on top of the fence, say) looks for it.
   static constexpr float kFloorReach = 3.0f;
@@ -76,8 +76,9 @@ class Enemy : public KORVEL::CachedBehaviour {
   void StartChase();
   void PushOut();
   void KnockDown(engine::Vec3 direction, float force, bool isExplosion, bool isUfo);
-  void GetUpIfStillDown(int knockDown);
+  void GetUpIfStillDown(int downTime);
   int knockDowns_ = 0;
+  int downTimes_ = 0;  // counts the times the enemy went down from standing
   void EndClimb();
   void ResumeChase();
   void HideLater();

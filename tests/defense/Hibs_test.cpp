@@ -259,6 +259,20 @@ TEST_F(HibsTest, ABodyThatNothingGetsUpGetsUpAfterAWhile) {
   EXPECT_TRUE(Chasing(rig));
 }
 
+// Blasts that keep throwing a body already down do not put its time-out off.
+TEST_F(HibsTest, ABodyThrownAgainAndAgainStillGetsUpOnTime) {
+  Floor("Untagged");
+  EnemyRig rig = SpawnChasing(Vec3(0.0f, 0.0f, 0.0f));
+  rig.enemy->OnFall();
+  for (float t = 2.0f; t < Enemy::kStuckDownTime; t += 2.0f) {
+    Seconds(2.0f);
+    ASSERT_TRUE(rig.IsDown()) << "at " << t << " s";
+    rig.enemy->GetBlast(rig.hips->position() + Vec3(0.0f, -0.3f, 0.5f), false);
+  }
+  Seconds(Enemy::kStuckDownTime - 14.0f + 0.5f);
+  EXPECT_FALSE(rig.IsDown()) << "up by the time-out of its first fall";
+}
+
 // Getting up on top of something beside the walkable floor (the fence, say), the enemy steps down
 // onto the floor within reach and walks from there.
 TEST_F(HibsTest, AnEnemyGettingUpOffTheFloorStepsBackOntoIt) {
