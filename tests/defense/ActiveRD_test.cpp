@@ -18,6 +18,7 @@
 #include "platform/scene/Node.h"
 #include "platform/scene/SceneObject.h"
 #include "support/GameSceneFixture.h"
+#include "support/VectorExpectations.h"
 
 using engine::HumanBone;
 using engine::Node;
@@ -29,11 +30,7 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kBlendFrames = 30;  // 0.5 s of frames
 
-void ExpectNear(const Vec3& actual, const Vec3& expected, float tolerance = 1e-4f) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+using test_support::ExpectNear;
 
 // The animated bones of the figure, those a ragdoll part carries.
 constexpr HumanBone kPartBones[] = {

@@ -11,6 +11,7 @@
 #include "platform/reflect/EngineTypes.h"
 #include "platform/reflect/SceneLoader.h"
 #include "platform/scene/SceneObject.h"
+#include "support/VectorExpectations.h"
 #include "support/WorldFixture.h"
 
 using engine::LogLevel;
@@ -23,11 +24,7 @@ constexpr const char* kNoPlayer = "GameObject with Tag : <color=#00ff00>Player</
 // Moves are checked with one frame of slack.
 constexpr float kSlack = 1.0f / 60.0f + 1e-4f;
 
-void ExpectNear(const Vec3& actual, const Vec3& expected, float tolerance = 1e-4f) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+using test_support::ExpectNear;
 
 class CameraFollowTest : public test_support::WorldFixture {
  protected:

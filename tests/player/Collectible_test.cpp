@@ -13,6 +13,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/tween/Tweens.h"
 #include "player/FloatVariable.h"
+#include "support/VectorExpectations.h"
 #include "support/WorldFixture.h"
 
 using engine::Node;
@@ -22,11 +23,7 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-void ExpectNear(const Vec3& actual, const Vec3& expected, float tolerance = 1e-4f) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+using test_support::ExpectNear;
 
 // One item under a turned, raised holder, its jump height set as a level sets it.
 class CollectibleTest : public test_support::WorldFixture {

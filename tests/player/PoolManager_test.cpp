@@ -27,6 +27,7 @@
 #include "platform/tween/Tweens.h"
 #include "player/Collectible.h"
 #include "support/AllocationCounter.h"
+#include "support/VectorExpectations.h"
 #include "support/WorldFixture.h"
 
 using engine::LogLevel;
@@ -36,11 +37,7 @@ using engine::Vec3;
 
 namespace {
 
-void ExpectNear(const Vec3& actual, const Vec3& expected, float tolerance = 1e-4f) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+using test_support::ExpectNear;
 
 // The service with a hidden template for each of its six pools, as a level sets them up; the
 // broken-glass model has two loose pieces.

@@ -15,6 +15,7 @@
 #include "platform/ui/AxisLayoutGroup3D.h"
 #include "player/Collectible.h"
 #include "player/FloatVariable.h"
+#include "support/VectorExpectations.h"
 #include "support/WorldFixture.h"
 
 using engine::Node;
@@ -26,11 +27,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 // 0.35 s of frames and one frame of slack.
 const int kJumpFrames = static_cast<int>(Collectible::kJumpDuration / kFrame) + 1;
 
-void ExpectNear(const Vec3& actual, const Vec3& expected, float tolerance = 1e-4f) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+using test_support::ExpectNear;
 
 // A carrier turned to face +X with a stack point on its back whose row goes up 0.5 m a slot,
 // and loose items on the ground.

@@ -10,6 +10,7 @@
 #include "platform/reflect/EngineTypes.h"
 #include "platform/reflect/SceneLoader.h"
 #include "platform/scene/Scene.h"
+#include "support/VectorExpectations.h"
 
 using namespace engine;
 using physics_test::PhysicsFixture;
@@ -17,11 +18,7 @@ using physics_test::PhysicsFixture;
 namespace {
 class RigidbodyTest : public PhysicsFixture {};
 
-void ExpectNear(const Vec3& actual, const Vec3& expected, float tolerance) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+using test_support::ExpectNear;
 }  // namespace
 
 TEST_F(RigidbodyTest, AWorldWithoutBodiesHasNoSimulation) {

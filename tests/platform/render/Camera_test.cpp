@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "RenderFixture.h"
+#include "support/VectorExpectations.h"
 
 using namespace engine;
 
@@ -14,11 +15,7 @@ class CameraTest : public test_support::RenderFixture {};
 constexpr float kCentreX = 270.0f, kCentreY = 600.0f;  // of the 540 x 1200 screen
 const float kTan30 = std::tan(glm::radians(30.0f));
 
-void ExpectNear(const Vec3& actual, const Vec3& expected, float tolerance) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+using test_support::ExpectNear;
 }  // namespace
 
 TEST_F(CameraTest, KnownPointsLandOnKnownPixels) {
