@@ -16,6 +16,7 @@
 #include "platform/physics/QueryRunner.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/ShapeBuilder.h"
+#include "platform/physics/SplitBroadphase.h"
 #include "platform/scene/SceneObject.h"
 
 namespace engine::detail {
@@ -48,6 +49,12 @@ void SetProxyFilter(btCollisionObject* object, const ObjectInfo& info) {
     proxy->m_collisionFilterGroup = FilterBits(info.layers);
     proxy->m_collisionFilterMask = FilterBits(info.collides);
   }
+}
+
+// Dynamic bodies and triggers start pairs; static colliders and kinematic solids only answer them.
+bool StartsPairs(const btCollisionObject& object) {
+  const auto* info = static_cast<const ObjectInfo*>(object.getUserPointer());
+  return !info || info->trigger || info->dynamic;
 }
 
 struct PairFilter final : btOverlapFilterCallback {
@@ -140,7 +147,7 @@ BulletScene::BulletScene(const PhysicsSettings& settings) : settings_(settings) 
   PhysicsAllocator::Install();
   configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
-  broadphase_ = std::make_unique<btDbvtBroadphase>();
+  broadphase_ = std::make_unique<SplitBroadphase>(StartsPairs);
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                      configuration_.get());
@@ -703,6 +710,13 @@ void BulletScene::Prepare() {
   Flush();
 }
 
+// Within a step Bullet brings the boxes of all awake objects up to date itself, once for all of
+// them; outside one (before a query) a moved object's box is updated at once.
+void BulletScene::UpdateBox(btCollisionObject& object) {
+  if (stepping_ && object.isActive()) return;
+  world_->updateSingleAabb(&object);
+}
+
 void BulletScene::SyncPoses() {
   if (listsDirty_) {
     listsDirty_ = false;
@@ -718,6 +732,8 @@ void BulletScene::SyncPoses() {
     });
   }
   if (reorder_) OrderBodies();
+  layersChanged_ = SceneObject::layerChanges() != seenLayerChanges_;
+  seenLayerChanges_ = SceneObject::layerChanges();
   for (BodyRecord* record : bodies_) SyncBody(*record);
   for (ColliderRecord* record : tracked_) SyncTracked(*record);
 }
@@ -725,7 +741,7 @@ void BulletScene::SyncPoses() {
 // Parents come first, so a parent body's verdict is in before its children ask for it.
 void BulletScene::SyncBody(BodyRecord& record) {
   if (!record.inWorld) return;
-  CheckLayer(record);
+  if (layersChanged_) CheckLayer(record);
   record.moved = NodeMoved(record);
   if (!record.moved) return;
   const Node& node = *record.node;
@@ -744,7 +760,7 @@ void BulletScene::SyncBody(BodyRecord& record) {
   rb.setWorldTransform(pose);
   rb.setInterpolationWorldTransform(pose);
   rb.activate(true);  // kinematic bodies wake only when forced
-  world_->updateSingleAabb(&rb);
+  UpdateBox(rb);
 }
 
 bool BulletScene::NodeMoved(const BodyRecord& record) const {
@@ -786,7 +802,7 @@ void BulletScene::SyncTracked(ColliderRecord& record) {
   if (!record.tracked || !record.collider) return;
   const Collider& collider = *record.collider;
   const Node& node = collider.node();
-  if (LayerOf(collider) != record.layer) {
+  if (layersChanged_ && LayerOf(collider) != record.layer) {
     record.layer = LayerOf(collider);
     if (record.object && record.inWorld) {
       RefreshInfo(record);
@@ -806,7 +822,7 @@ void BulletScene::SyncTracked(ColliderRecord& record) {
   btCollisionObject& object = *record.object;
   if (!record.body) WakeAround(record);
   object.setWorldTransform(ToBullet(ShapePose(node, collider.center())));
-  world_->updateSingleAabb(&object);
+  UpdateBox(object);
   if (!record.body) WakeAround(record);
 }
 
@@ -848,13 +864,15 @@ void BulletScene::ApplyMoves() {
     // A kinematic body travels: Bullet takes its velocity from the last pose to this one.
     if (!record->kinematic) rb.setInterpolationWorldTransform(pose);
     rb.activate(true);
-    world_->updateSingleAabb(&rb);
+    UpdateBox(rb);
   }
 }
 
 void BulletScene::Step(float dt) {
+  stepping_ = true;
   Prepare();
   ApplyMoves();
+  stepping_ = false;
   world_->stepSimulation(dt, 0, dt);
   WriteBack();
   contacts_->Collect();

@@ -1,15 +1,16 @@
 #pragma once
 // The Bullet side of the physics world. Internal to the physics module.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "platform/physics/PhysicsRecords.h"
 #include "platform/physics/PhysicsWorld.h"
 
+class btCollisionObject;
 class btDefaultCollisionConfiguration;
 class btCollisionDispatcher;
-class btDbvtBroadphase;
 class btSequentialImpulseConstraintSolver;
 class btDiscreteDynamicsWorld;
 struct btOverlapFilterCallback;
@@ -18,6 +19,7 @@ namespace engine::detail {
 
 class ContactTracker;
 class QueryRunner;
+class SplitBroadphase;
 
 // Owns the Bullet world and a record per collider, body and joint that takes part. Structural
 // changes (enabling, attaching, resizing, kinematic switches) only mark records; Prepare applies
@@ -89,6 +91,7 @@ class BulletScene {
   void RememberNode(BodyRecord& record);
   void SyncTracked(ColliderRecord& record);
   void CheckLayer(BodyRecord& record);
+  void UpdateBox(btCollisionObject& object);
   void UpdateFollowers(BodyRecord& record);
   void OrderBodies();
   void ApplyMoves();
@@ -102,7 +105,7 @@ class BulletScene {
   PhysicsSettings settings_;
   std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
-  std::unique_ptr<btDbvtBroadphase> broadphase_;
+  std::unique_ptr<SplitBroadphase> broadphase_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
   std::unique_ptr<btOverlapFilterCallback> filter_;
@@ -123,6 +126,9 @@ class BulletScene {
   std::vector<ColliderRecord*> flushColliders_;  // kept buffers for the flush
   std::vector<BodyRecord*> flushBodies_;
   bool listsDirty_ = false;  // records left bodies_ or tracked_
+  bool stepping_ = false;       // between the step's sync and Bullet's own box update
+  bool layersChanged_ = true;  // some object changed its layer since the last sync
+  std::uint64_t seenLayerChanges_ = 0;
   bool reorder_ = false;     // bodies_ may no longer list parents first
   bool filtersDirty_ = false;
   bool bodiesArrived_ = false;

@@ -2,18 +2,15 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <algorithm>
 
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Layers.h"
+#include "platform/physics/SplitBroadphase.h"
 
 namespace engine::detail {
-
-struct QueryRunner::Stack {
-  btNodeStack nodes;
-};
 
 namespace {
 const ObjectInfo* InfoOf(const btCollisionObject* object) {
@@ -100,17 +97,14 @@ struct RayCollector final : btCollisionWorld::RayResultCallback {
 };
 }  // namespace
 
-QueryRunner::QueryRunner(btCollisionWorld& world) : world_(world), stack_(std::make_unique<Stack>()) {}
+QueryRunner::QueryRunner(btCollisionWorld& world) : world_(world) {}
 
 QueryRunner::~QueryRunner() = default;
 
 template <class Visit>
 void QueryRunner::VisitBox(const btVector3& min, const btVector3& max, Visit visit) {
-  auto& broadphase = static_cast<btDbvtBroadphase&>(*world_.getBroadphase());
-  const btDbvtVolume box = btDbvtVolume::FromMM(min, max);
   BoxVisitor<Visit> visitor(visit);
-  for (btDbvt& set : broadphase.m_sets)
-    if (set.m_root) set.collideTVNoStackAlloc(set.m_root, box, stack_->nodes, visitor);
+  static_cast<SplitBroadphase&>(*world_.getBroadphase()).VisitBox(btDbvtVolume::FromMM(min, max), visitor);
 }
 
 void QueryRunner::OverlapSphere(const Vec3& center, float radius, std::uint32_t mask, bool hitTriggers,

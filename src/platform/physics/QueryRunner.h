@@ -37,7 +37,6 @@ class QueryRunner {
   void WakeBodiesIn(const btVector3& min, const btVector3& max);
 
  private:
-  struct Stack;
   template <class Visit>
   void VisitBox(const btVector3& min, const btVector3& max, Visit visit);
   void Overlap(const btCollisionShape& shape, const Pose& pose, std::uint32_t mask, bool hitTriggers,
@@ -48,7 +47,6 @@ class QueryRunner {
                bool closestOnly);
 
   btCollisionWorld& world_;
-  std::unique_ptr<Stack> stack_;
   std::vector<btCollisionObject*> candidates_;
   std::vector<ColliderRecord*> found_;
   struct RankedHit {

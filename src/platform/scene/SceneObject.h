@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,7 +30,13 @@ class SceneObject final : public Object {
   void SetTag(std::string tag) { tag_ = std::move(tag); }
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
   int layer() const { return layer_; }
-  void SetLayer(int layer) { layer_ = layer; }
+  void SetLayer(int layer) {
+    if (layer == layer_) return;
+    layer_ = layer;
+    ++layerChanges_;
+  }
+  // Counts layer changes of all objects, so that whoever caches layers knows when to look again.
+  static std::uint64_t layerChanges() { return layerChanges_; }
 
   // Own flag, and whether the object and all its ancestors are active.
   bool activeSelf() const { return activeSelf_; }
@@ -111,6 +118,7 @@ class SceneObject final : public Object {
   std::string name_;
   std::string tag_ = "Untagged";
   int layer_ = 0;
+  inline static std::uint64_t layerChanges_ = 0;
   bool activeSelf_ = true;
   bool keepOnLoad_ = false;
   bool destroyRequested_ = false;
