@@ -2,6 +2,7 @@
 
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
 
+#include <bit>
 #include <utility>
 
 namespace engine::detail {
@@ -27,7 +28,8 @@ struct BoxTester final : btDbvt::ICollide {
 
 struct SplitBroadphase::Proxy : btBroadphaseProxy {
   btDbvtNode* leaf = nullptr;
-  Tree tree = kStarters;
+  Kind kind = kStarters;
+  int shelf = kSilentShelf;
 };
 
 // Adds a pair for every leaf the moved proxy's leaf meets.
@@ -57,6 +59,25 @@ SplitBroadphase::SplitBroadphase(StartsPairs startsPairs)
 
 SplitBroadphase::~SplitBroadphase() = default;
 
+int SplitBroadphase::ShelfOf(const btBroadphaseProxy& proxy) {
+  const auto layers = static_cast<std::uint32_t>(proxy.m_collisionFilterGroup);
+  if (layers == 0 || proxy.m_collisionFilterMask == 0) return kSilentShelf;
+  return std::has_single_bit(layers) ? std::countr_zero(layers) : kMixedShelf;
+}
+
+void SplitBroadphase::Place(Proxy& proxy, const btDbvtVolume& box) {
+  proxy.shelf = ShelfOf(proxy);
+  proxy.leaf = trees_[proxy.kind][proxy.shelf].insert(box, &proxy);
+  filled_[proxy.kind] |= std::uint64_t{1} << proxy.shelf;
+}
+
+void SplitBroadphase::Unplace(Proxy& proxy) {
+  btDbvt& tree = trees_[proxy.kind][proxy.shelf];
+  tree.remove(proxy.leaf);
+  proxy.leaf = nullptr;
+  if (!tree.m_root) filled_[proxy.kind] &= ~(std::uint64_t{1} << proxy.shelf);
+}
+
 btBroadphaseProxy* SplitBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
                                                 void* userPtr, int collisionFilterGroup, int collisionFilterMask,
                                                 btDispatcher*) {
@@ -74,16 +95,15 @@ btBroadphaseProxy* SplitBroadphase::createProxy(const btVector3& aabbMin, const 
   proxy->m_aabbMin = aabbMin;
   proxy->m_aabbMax = aabbMax;
   const auto* object = static_cast<const btCollisionObject*>(userPtr);
-  proxy->tree = !object || startsPairs_(*object) ? kStarters : kAnswerers;
-  proxy->leaf = trees_[proxy->tree].insert(btDbvtVolume::FromMM(aabbMin, aabbMax), proxy);
+  proxy->kind = !object || startsPairs_(*object) ? kStarters : kAnswerers;
+  Place(*proxy, btDbvtVolume::FromMM(aabbMin, aabbMax));
   FindPairs(*proxy);
   return proxy;
 }
 
 void SplitBroadphase::destroyProxy(btBroadphaseProxy* base, btDispatcher* dispatcher) {
   auto* proxy = static_cast<Proxy*>(base);
-  trees_[proxy->tree].remove(proxy->leaf);
-  proxy->leaf = nullptr;
+  Unplace(*proxy);
   pairs_->removeOverlappingPairsContainingProxy(proxy, dispatcher);
   spare_.push_back(proxy);
 }
@@ -93,23 +113,40 @@ void SplitBroadphase::setAabb(btBroadphaseProxy* base, const btVector3& aabbMin,
   auto& proxy = static_cast<Proxy&>(*base);
   proxy.m_aabbMin = aabbMin;
   proxy.m_aabbMax = aabbMax;
-  btDbvt& tree = trees_[proxy.tree];
   btDbvtVolume box = btDbvtVolume::FromMM(aabbMin, aabbMax);
-  if (!Intersect(proxy.leaf->volume, box)) {
-    tree.update(proxy.leaf, box);  // a jump: the exact box, padded at the next move
-  } else if (!tree.update(proxy.leaf, box, kPadding)) {
-    return;  // still inside its padded box
+  if (ShelfOf(proxy) != proxy.shelf) {  // its layers were changed in place
+    Unplace(proxy);
+    Place(proxy, box);
+  } else {
+    btDbvt& tree = trees_[proxy.kind][proxy.shelf];
+    if (!Intersect(proxy.leaf->volume, box)) {
+      tree.update(proxy.leaf, box);  // a jump: the exact box, padded at the next move
+    } else if (!tree.update(proxy.leaf, box, kPadding)) {
+      return;  // still inside its padded box
+    }
   }
   FindPairs(proxy);
 }
 
+// A starter looks among both kinds, an answerer among the starters; either only on the shelves of
+// the layers it collides with, and on the mixed one.
 void SplitBroadphase::FindPairs(Proxy& proxy) {
+  if (proxy.shelf == kSilentShelf) return;
+  const std::uint64_t wanted =
+      static_cast<std::uint32_t>(proxy.m_collisionFilterMask) | (std::uint64_t{1} << kMixedShelf);
   PairFinder finder(*pairs_);
-  for (int index = 0; index < kTreeCount; ++index) {
-    btDbvt& tree = trees_[index];
-    if (index == kAnswerers && proxy.tree == kAnswerers) continue;  // two answerers never pair
-    if (tree.m_root) tree.collideTTpersistentStack(tree.m_root, proxy.leaf, finder);
-  }
+  for (int kind = kStarters; kind <= (proxy.kind == kStarters ? kAnswerers : kStarters); ++kind)
+    for (std::uint64_t shelves = wanted & filled_[kind]; shelves != 0; shelves &= shelves - 1) {
+      btDbvt& tree = trees_[kind][std::countr_zero(shelves)];
+      tree.collideTTpersistentStack(tree.m_root, proxy.leaf, finder);
+    }
+}
+
+template <class Self, class Visit>
+void SplitBroadphase::ForEachTree(Self& self, Visit visit) {
+  for (int kind = kStarters; kind < kKinds; ++kind)
+    for (std::uint64_t shelves = self.filled_[kind]; shelves != 0; shelves &= shelves - 1)
+      visit(self.trees_[kind][std::countr_zero(shelves)]);
 }
 
 void SplitBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const {
@@ -120,9 +157,10 @@ void SplitBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVe
 void SplitBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
                               const btVector3& aabbMin, const btVector3& aabbMax) {
   RayTester tester(rayCallback);
-  for (const btDbvt& tree : trees_)
+  ForEachTree(*this, [&](const btDbvt& tree) {
     tree.rayTestInternal(tree.m_root, rayFrom, rayTo, rayCallback.m_rayDirectionInverse, rayCallback.m_signs,
                          rayCallback.m_lambda_max, aabbMin, aabbMax, rayStack_, tester);
+  });
 }
 
 void SplitBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) {
@@ -131,12 +169,11 @@ void SplitBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMa
 }
 
 void SplitBroadphase::VisitBox(const btDbvtVolume& box, btDbvt::ICollide& visit) {
-  for (const btDbvt& tree : trees_) tree.collideTVNoStackAlloc(tree.m_root, box, boxStack_, visit);
+  ForEachTree(*this, [&](const btDbvt& tree) { tree.collideTVNoStackAlloc(tree.m_root, box, boxStack_, visit); });
 }
 
 void SplitBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
-  for (btDbvt& tree : trees_)
-    if (tree.m_root) tree.optimizeIncremental(1);
+  ForEachTree(*this, [](btDbvt& tree) { tree.optimizeIncremental(1); });
   if (pairs_->getNumOverlappingPairs() == 0) return;
   SeparatedPairs separated;
   pairs_->processAllOverlappingPairs(&separated, dispatcher);
@@ -147,15 +184,15 @@ btOverlappingPairCache* SplitBroadphase::getOverlappingPairCache() { return pair
 const btOverlappingPairCache* SplitBroadphase::getOverlappingPairCache() const { return pairs_.get(); }
 
 void SplitBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const {
-  const btDbvtNode* starters = trees_[kStarters].m_root;
-  const btDbvtNode* answerers = trees_[kAnswerers].m_root;
+  bool any = false;
   btDbvtVolume bounds = btDbvtVolume::FromCR(btVector3(0, 0, 0), 0);
-  if (starters && answerers)
-    Merge(starters->volume, answerers->volume, bounds);
-  else if (starters)
-    bounds = starters->volume;
-  else if (answerers)
-    bounds = answerers->volume;
+  ForEachTree(*this, [&](const btDbvt& tree) {
+    if (any)
+      Merge(bounds, tree.m_root->volume, bounds);
+    else
+      bounds = tree.m_root->volume;
+    any = true;
+  });
   aabbMin = bounds.Mins();
   aabbMax = bounds.Maxs();
 }
