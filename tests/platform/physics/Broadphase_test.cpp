@@ -4,6 +4,7 @@
 #include <string>
 
 #include "PhysicsFixture.h"
+#include "platform/physics/Layers.h"
 #include "platform/physics/Physics.h"
 
 using namespace engine;
@@ -42,9 +43,11 @@ class BroadphaseTest : public PhysicsFixture {
     Record(object);
     return object;
   }
+  // Whether a line holds `what` as a word ("enter") or a whole line ("zone enter part").
   bool Logged(const std::string& what) const {
-    return std::any_of(log.begin(), log.end(),
-                       [&](const std::string& line) { return line.find(" " + what + " ") != std::string::npos; });
+    return std::any_of(log.begin(), log.end(), [&](const std::string& line) {
+      return line == what || line.find(" " + what + " ") != std::string::npos;
+    });
   }
 };
 }  // namespace
@@ -122,4 +125,34 @@ TEST_F(BroadphaseTest, ABodyThatTurnsDynamicLandsOnTheFloor) {
   body.SetIsKinematic(false);
   Steps(150);
   EXPECT_NEAR(body.node().position().y, 0.5f, 0.05f);
+}
+
+// An object looks only among the layers it collides with: a body that moves onto a layer the
+// trigger's layer meets enters it even while it stands still, and a body with parts on two layers
+// meets whatever collides with either part.
+TEST_F(BroadphaseTest, LayersDecideWhoMeetsEvenWhenTheyChange) {
+  constexpr int kHidden = 20;
+  constexpr int kSeen = 21;
+  world().physics().IgnoreLayerCollision(kHidden, Layers::Default, true);
+  Make(Kind::StaticTrigger, "zone", Vec3(0.0f));
+  SceneObject& still = Make(Kind::KinematicSolid, "still", Vec3(0.0f));
+  still.SetLayer(kHidden);
+  Steps(3);
+  EXPECT_FALSE(Logged("enter"));
+  still.SetLayer(kSeen);
+  Steps(2);
+  EXPECT_TRUE(Logged("enter"));
+
+  log.clear();
+  SceneObject& twoLayers = Make(Kind::KinematicSolid, "two layers", Vec3(0.0f, 0.0f, 10.0f));
+  twoLayers.SetLayer(kHidden);
+  SceneObject& part = Object("part", Vec3(0.0f, 0.0f, 11.5f));
+  part.node().SetParent(&twoLayers.node(), true);
+  part.AddComponent<BoxCollider>();
+  part.SetLayer(kSeen);
+  Steps(2);
+  twoLayers.node().SetPosition(Vec3(0.0f, 0.0f, -1.5f));  // the part into the zone, the rest beside it
+  Steps(2);
+  EXPECT_TRUE(Logged("zone enter part"));
+  EXPECT_FALSE(Logged("zone enter two layers"));
 }
