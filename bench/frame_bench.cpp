@@ -8,19 +8,22 @@
 //
 // Beside it, in the same run and interleaved frame by frame (the order switching every frame),
 // the bare side does the same work on the same bodies and agents with the libraries alone:
-// - bare Bullet with one body per engine body in the simulation (the enemy's kinematic root with
-//   its trigger capsule, the kinematic bones of the animated figure with the shapes the engine
-//   has enabled on them, their cone-twist joints), the static floor, the engine's pair rules
-//   (no pair inside one body, none for a body whose colliders are all off, none between two
-//   solids of which neither is dynamic, the layer matrix), stepped at 0.02 s from a frame-time accumulator as the engine steps;
+// - bare Bullet, with its stock broadphase, and one body per engine body in the simulation (the
+//   enemy's kinematic root with its trigger capsule, the kinematic bones of the animated figure
+//   with the shapes the engine has enabled on them, their cone-twist joints), the static floor,
+//   the engine's pair rules (no pair inside one body, none for a body whose colliders are all off,
+//   none between two solids of which neither is dynamic, the layer matrix), stepped at 0.02 s
+//   from a frame-time accumulator as the engine steps;
 // - a bare crowd with the engine crowd's settings, filters, avoidance and agent parameters on the
 //   engine's own navmesh, asking every agent's path to the player every 30th frame unless one is
 //   being found, as the enemies do;
 // - a bare loop that clamps stray root speeds on the other frames, copies every agent's position
 //   and heading to its root body and carries the bones along at the offsets they had when the
 //   chase began.
-// The bare side does not sample animation, run the enemies' state, report trigger events or
-// write poses back into scene nodes; the engine side does all of that.
+// The engine's broadphase keeps kinematic bones out of each other's way and out of the way of the
+// enemies' triggers, whose layers ignore them; the stock one finds those boxes and lets the pair
+// filter turn them down. The bare side does not sample animation, run the enemies' state, report
+// trigger events or write poses back into scene nodes; the engine side does all of that.
 //
 // Counters: engine_us and raw_us per frame (the thread's own processor time), engine_vs_raw,
 // engine_us_per_enemy, the engine's allocations per frame, how far the two crowds stand from the
