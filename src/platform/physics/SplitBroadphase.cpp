@@ -9,7 +9,10 @@ namespace engine::detail {
 
 namespace {
 // How far a moving proxy's box reaches beyond its object, so that small moves leave the tree alone.
-constexpr btScalar kPadding = 0.05f;
+// Answerers get more: many of them are animated bones that move a little every step, and a wider
+// box only costs the few starters that look at them.
+constexpr btScalar kStarterPadding = 0.05f;
+constexpr btScalar kAnswererPadding = 0.2f;
 
 btBroadphaseProxy* ProxyOf(const btDbvtNode* leaf) { return static_cast<btBroadphaseProxy*>(leaf->data); }
 
@@ -121,7 +124,7 @@ void SplitBroadphase::setAabb(btBroadphaseProxy* base, const btVector3& aabbMin,
     btDbvt& tree = trees_[proxy.kind][proxy.shelf];
     if (!Intersect(proxy.leaf->volume, box)) {
       tree.update(proxy.leaf, box);  // a jump: the exact box, padded at the next move
-    } else if (!tree.update(proxy.leaf, box, kPadding)) {
+    } else if (!tree.update(proxy.leaf, box, proxy.kind == kStarters ? kStarterPadding : kAnswererPadding)) {
       return;  // still inside its padded box
     }
   }
