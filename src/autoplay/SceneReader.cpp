@@ -90,7 +90,7 @@ void SceneReader::Rescan(engine::Scene& scene) {
 void SceneReader::Track(Enemy& enemy) {
   const bool known = std::any_of(enemies_.begin(), enemies_.end(),
                                  [&](const TrackedEnemy& tracked) { return tracked.enemy == &enemy; });
-  if (!known) enemies_.push_back({engine::Ref<Enemy>(enemy), false});
+  if (!known) enemies_.push_back({engine::Ref<Enemy>(enemy), enemy.life(), false});
 }
 
 void SceneReader::ReadPlayer(SeenPlayer& seen) const {
@@ -125,12 +125,13 @@ void SceneReader::ReadStations(BotView& view) const {
   }
 }
 
-// A fall is counted once, when the enemy is first seen fallen; the enemy is forgotten once it
-// has been hidden (or destroyed).
+// A fall is counted once per life, when the enemy is first seen fallen in it; the enemy is
+// forgotten once it has been hidden (or destroyed).
 void SceneReader::ReadEnemies(BotView& view) {
   for (TrackedEnemy& tracked : enemies_) {
     const Enemy* enemy = tracked.enemy.get();
     if (!enemy) continue;
+    if (enemy->life() != tracked.life) tracked = {tracked.enemy, enemy->life(), false};
     if (enemy->isFall) {
       if (!tracked.fallCounted) ++newFalls_;
       tracked.fallCounted = true;

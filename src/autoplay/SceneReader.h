@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include <string_view>
@@ -45,8 +46,10 @@ class SceneReader {
   void Forget();
 
  private:
+  // An enemy brought back for another life is a new enemy to the bot.
   struct TrackedEnemy {
     engine::Ref<Enemy> enemy;
+    std::uint32_t life = 0;
     bool fallCounted = false;
   };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "platform/anim/Animator.h"
 #include "platform/core/Time.h"
@@ -44,7 +45,17 @@ Vec3 SlerpVectors(const Vec3& from, const Vec3& to, float t) {
   return (turn * fromDirection) * length;
 }
 
+// The hits below a getting-up body, kept from one get-up to the next by every ragdoll so that
+// measuring the floor allocates nothing once warm.
+std::vector<engine::RaycastHit>& FloorHits() {
+  static std::vector<engine::RaycastHit> hits;
+  return hits;
+}
+
 }  // namespace
+
+ActiveRD::TransformComponent::TransformComponent(Node& node)
+    : Transform(node), BindRotation(node.localRotation()), BindPosition(node.localPosition()) {}
 
 void ActiveRD::Describe(engine::reflect::TypeBuilder<ActiveRD>& type) {
   type.Field("State", &ActiveRD::State)
@@ -128,6 +139,25 @@ void ActiveRD::GetUp() {
   ActivateRagdollParts(false);
 }
 
+void ActiveRD::ReturnToBindPose() {
+  State = ActiveState::IsAnimated;
+  _ragdollingEndTime = 0.0f;
+  _storedHipsPosition = _storedHipsPositionPrivAnim = _storedHipsPositionPrivBlend = Vec3(0.0f);
+  ActivateRagdollParts(false);
+  for (TransformComponent& record : _transforms) {
+    Node* recorded = record.Transform.get();
+    if (!recorded || recorded == &node()) continue;
+    recorded->SetLocalPosition(record.BindPosition);
+    recorded->SetLocalRotation(record.BindRotation);
+    record.PrivRotation = record.StoredRotation = engine::Quat(1.0f, 0.0f, 0.0f, 0.0f);
+    record.PrivPosition = record.StoredPosition = Vec3(0.0f);
+  }
+  if (engine::Animator* animator = m_Animator.get()) {
+    animator->SetEnabled(true);
+    animator->Rebind();
+  }
+}
+
 // The hips' own box collider is left on rather than switched off and on again, which would tell
 // the trigger zones the hips are in that they left and came back.
 void ActiveRD::ActivateRagdollParts(bool Activate) {
@@ -148,9 +178,10 @@ float ActiveRD::GetDistanceToFloor(float currentY) {
   const Node* hips = HipsTransfrom.get();
   if (!hips) return currentY;
   std::optional<float> floorY;
-  for (const engine::RaycastHit& hit :
-       engine::Physics::RaycastAll(hips->position(), -engine::axis::up, engine::Physics::kInfinity,
-                                   engine::Physics::kDefaultRaycastLayers, engine::QueryTriggerInteraction::Ignore)) {
+  std::vector<engine::RaycastHit>& hits = FloorHits();
+  engine::Physics::RaycastAllNonAlloc(hips->position(), -engine::axis::up, hits, engine::Physics::kInfinity,
+                                      engine::Physics::kDefaultRaycastLayers, engine::QueryTriggerInteraction::Ignore);
+  for (const engine::RaycastHit& hit : hits) {
     if (hit.collider->node().IsChildOf(node())) continue;
     if (!floorY || hit.point.y > *floorY) floorY = hit.point.y;
   }

@@ -46,15 +46,18 @@ class ActiveRD : public engine::Component {
 
   // One node of the character, with the local pose the get-up found (Stored) and the one the
   // blend wrote last (Priv): a pose that still equals Priv is one nothing else has touched since.
+  // Bind is the local pose the node had when it was recorded, on the first start.
   class TransformComponent {
    public:
-    explicit TransformComponent(engine::Node& node) : Transform(node) {}
+    explicit TransformComponent(engine::Node& node);
 
     engine::NodeRef Transform;
     engine::Quat PrivRotation{1.0f, 0.0f, 0.0f, 0.0f};
     engine::Quat StoredRotation{1.0f, 0.0f, 0.0f, 0.0f};
     engine::Vec3 PrivPosition{0.0f};
     engine::Vec3 StoredPosition{0.0f};
+    engine::Quat BindRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    engine::Vec3 BindPosition{0.0f};
   };
 
   static void Describe(engine::reflect::TypeBuilder<ActiveRD>& type);
@@ -73,6 +76,9 @@ class ActiveRD : public engine::Component {
   float GetDistanceToFloor(float currentY);
   // Moves the root by `shiftPos` and the hips back by as much, so the body stays where it lies.
   void MoveNodeWithoutChildren(engine::Vec3 shiftPos);
+  // Standing as on the first start, wherever the body lay: animated from the default state, every
+  // part kinematic, every node below the root in its bind pose. The root's own pose is left alone.
+  void ReturnToBindPose();
 
   ActiveState State = ActiveState::IsAnimated;
   engine::Ref<engine::Animator> m_Animator;

@@ -49,6 +49,13 @@ void Enemy::Describe(engine::reflect::TypeBuilder<Enemy>& type) {
       .Operation("StopFollow", &Enemy::StopFollow);
 }
 
+EnemyLife::EnemyLife(Enemy& enemy) : enemy_(enemy), life_(enemy.life()) {}
+
+Enemy* EnemyLife::get() const {
+  Enemy* enemy = enemy_.get();
+  return enemy && enemy->life() == life_ ? enemy : nullptr;
+}
+
 void Enemy::OnStart() {
   _playerController = PlayerController::Instance();
   _gameController = GameController::Instance();
@@ -57,13 +64,68 @@ void Enemy::OnStart() {
     player->Pushed.Add(this, &Enemy::GetPush);
     player->Falled.Add(this, &Enemy::StopFollow);
   }
-  engine::Ref<Enemy> self(this);
+  RecordStart();
+  BeginClimb();
+}
+
+void Enemy::RecordStart() {
+  if (const engine::Rigidbody* body = rb.get()) {
+    start_.bodyKinematic = body->isKinematic();
+    start_.bodyConstraints = body->constraints();
+  }
+  if (const engine::Collider* body = _Collider.get()) start_.colliderEnabled = body->enabled();
+  if (const engine::NavMeshAgent* walker = agent.get()) start_.agentStopped = walker->isStopped();
+  if (const engine::Animator* animator = anim.get()) start_.rootMotion = animator->applyRootMotion();
+}
+
+void Enemy::BeginClimb() {
+  const EnemyLife self(*this);
   engine::Tweens::DelayedCall(engine::Random::Range(kClimbStartMin, kClimbStartMax), [self] {
     if (self && self->anim) self->anim->SetTrigger(AnimatorParams::Climb);
   });
   isClimbing = true;
   if (engine::NavMeshAgent* walker = agent.get()) walker->SetEnabled(false);
   Climb();
+}
+
+void Enemy::ReturnToStart() {
+  ++life_;
+  StopWhatTheLastLifeStarted();
+  if (engine::Animator* animator = anim.get()) {
+    if (animator->node().parent() != &node()) animator->node().SetParent(&node(), false);
+    animator->SetApplyRootMotion(start_.rootMotion);
+  }
+  // The ragdoll puts every node below the root back, the model included.
+  if (ActiveRD* ragdoll = _Ragdoll.get()) ragdoll->ReturnToBindPose();
+  if (Hibs* hibs = sceneObject().GetComponentInChildren<Hibs>(true)) hibs->ReturnToStart();
+  isFall = false;
+  isReadyToPush = false;
+  isFollow = false;
+  isBlasted = false;
+  knockDowns_ = 0;
+  downTimes_ = 0;
+  if (engine::NavMeshAgent* walker = agent.get()) {
+    walker->ResetPath();
+    walker->SetIsStopped(start_.agentStopped);
+  }
+  if (engine::Collider* body = _Collider.get()) body->SetEnabled(start_.colliderEnabled);
+  if (engine::Rigidbody* body = rb.get()) {
+    body->SetConstraints(start_.bodyConstraints);
+    body->SetVelocity(Vec3(0.0f));
+    body->SetIsKinematic(start_.bodyKinematic);
+  }
+  BeginClimb();
+}
+
+// Delayed calls end with the life that made them (EnemyLife); the tweens of the body and the model
+// are stopped here.
+void Enemy::StopWhatTheLastLifeStarted() {
+  engine::Tweens::Kill(engine::TweenId(*this));
+  engine::Tweens::KillTarget(sceneObject());
+  if (const engine::Animator* animator = anim.get()) {
+    engine::Tweens::Kill(engine::TweenId(animator->sceneObject()));
+    engine::Tweens::KillTarget(animator->sceneObject());
+  }
 }
 
 // The player may be gone first (a scene unload destroys in no set order).
@@ -90,7 +152,7 @@ void Enemy::ClimbUp() {
   animator->node().SetParent(nullptr, true);
   animator->SetApplyRootMotion(true);
   animator->SetBool(AnimatorParams::Hang, true);
-  engine::Ref<Enemy> self(this);
+  const EnemyLife self(*this);
   engine::Tweens::DelayedCall(kHangTime, [self] {
     if (self) self->DropOverTheTop();
   }).SetId(engine::TweenId(*this));
@@ -106,7 +168,7 @@ void Enemy::DropOverTheTop() {
     animator->SetBool(AnimatorParams::Fall, true);
   }
   isClimbing = false;
-  engine::Ref<Enemy> self(this);
+  const EnemyLife self(*this);
   engine::Tweens::DelayedCall(kStepDelay, [self] {
     if (self) self->StepOffTheWall();
   }).SetId(engine::TweenId(*this));
@@ -115,7 +177,7 @@ void Enemy::DropOverTheTop() {
 void Enemy::StepOffTheWall() {
   Vec3 target = node().position() + node().forward() * kStepLength;
   target.y = kStepHeight;
-  engine::Ref<Enemy> self(this);
+  const EnemyLife self(*this);
   engine::Tweens::Move(node(), target, kStepSpeed)
       .SetSpeedBased()
       .SetEase(engine::Ease::Linear)
@@ -129,7 +191,7 @@ void Enemy::StartChase() {
   if (engine::Animator* animator = anim.get()) animator->SetBool(AnimatorParams::Fall, false);
   if (engine::NavMeshAgent* walker = agent.get()) walker->SetEnabled(true);
   isFollow = true;
-  engine::Ref<Enemy> self(this);
+  const EnemyLife self(*this);
   engine::Tweens::DelayedCall(kClimbSettleDelay, [self] {
     if (self) self->isClimbing = false;
   });
@@ -166,9 +228,9 @@ void Enemy::OnTriggerExit(engine::Collider& other) {
   if (!body) return;
   // A kinematic pulse drops whatever velocity the pusher gave the body.
   body->SetIsKinematic(true);
-  engine::Ref<engine::Rigidbody> bodyRef(body);
-  engine::Tweens::DelayedCall(kKinematicPulse, [bodyRef] {
-    if (bodyRef) bodyRef->SetIsKinematic(false);
+  const EnemyLife self(*this);
+  engine::Tweens::DelayedCall(kKinematicPulse, [self] {
+    if (engine::Rigidbody* pulsed = self ? self->rb.get() : nullptr) pulsed->SetIsKinematic(false);
   });
 }
 
@@ -216,7 +278,7 @@ void Enemy::KnockDown(Vec3 direction, float force, bool isExplosion, bool isUfo)
   if (wasDown) return;
   // Blasts that keep throwing a body that is already down do not put its time-out off.
   const int downTime = ++downTimes_;
-  engine::Ref<Enemy> self(this);
+  const EnemyLife self(*this);
   engine::Tweens::DelayedCall(kStuckDownTime, [self, downTime] {
     if (self) self->GetUpIfStillDown(downTime);
   });
@@ -260,7 +322,7 @@ void Enemy::FallEnemy(Vec3 hibsPos) {
 }
 
 void Enemy::FollowPlayer() {
-  engine::Ref<Enemy> self(this);
+  const EnemyLife self(*this);
   engine::Tweens::DelayedCall(kGetUpDelay, [self] {
     if (self) self->ResumeChase();
   });
@@ -298,8 +360,11 @@ Vec3 Enemy::PlayerFacing() const {
 }
 
 void Enemy::HideLater() {
-  engine::Ref<Enemy> self(this);
+  const EnemyLife self(*this);
   engine::Tweens::DelayedCall(kVanishDelay, [self] {
-    if (self) KORVEL::Extentions::Hide(*self);
+    Enemy* enemy = self.get();
+    if (!enemy) return;
+    KORVEL::Extentions::Hide(*enemy);
+    enemy->Vanished.Invoke(*enemy);
   });
 }

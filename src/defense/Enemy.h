@@ -1,5 +1,8 @@
 #pragma once
+#include <cstdint>
+
 #include "framework/CachedBehaviour.h"
+#include "platform/core/Event.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 
@@ -8,6 +11,7 @@ class Animator;
 class Collider;
 class NavMeshAgent;
 class Rigidbody;
+enum class RigidbodyConstraints : std::uint32_t;
 namespace reflect {
 template <class T>
 class TypeBuilder;
@@ -18,6 +22,24 @@ class ActiveRD;
 class GameController;
 class PlayerController;
 class UIManager;
+class Enemy;
+
+// One life of an enemy, from its start at the foot of the wall until it vanishes. Reads empty once
+// the enemy is destroyed or has gone back to the start for another life, so that what one life
+// scheduled never acts on the next.
+class EnemyLife {
+ public:
+  EnemyLife() = default;
+  explicit EnemyLife(Enemy& enemy);
+
+  Enemy* get() const;
+  Enemy* operator->() const { return get(); }
+  explicit operator bool() const { return get() != nullptr; }
+
+ private:
+  engine::Ref<Enemy> enemy_;
+  std::uint32_t life_ = 0;
+};
 
 // An enemy: climbs the fence, drops over the top and chases the player. Pushed, blasted or
 // dropped through a floor it goes down as a ragdoll and gets up again, unless its hips reach a
@@ -55,6 +77,16 @@ class Enemy : public KORVEL::CachedBehaviour {
   void StopFollow();
   // Counts the knock-downs, so that what one of them scheduled can tell a later one happened.
   int knockDowns() const { return knockDowns_; }
+  // Back at the foot of the wall for another life, as a fresh copy of the template starts there:
+  // the flags, the body and its collider, the agent, the ragdoll, the hips and the animator as they
+  // were on the first start, nothing the last life scheduled still pending, and the climb begun.
+  // Meant for an enemy out of play (hidden): place its node, call this, then show it.
+  void ReturnToStart();
+  // Which life the enemy is in; a new one begins at every ReturnToStart.
+  std::uint32_t life() const { return life_; }
+
+  // Raised once an enemy that fell out of the level has vanished: it is out of play from then on.
+  engine::Event<Enemy&> Vanished;
 
   engine::Ref<engine::Animator> anim;
   engine::Ref<engine::Collider> _Collider;
@@ -71,6 +103,18 @@ class Enemy : public KORVEL::CachedBehaviour {
   engine::Ref<GameController> _gameController;
   engine::Ref<UIManager> _uiManager;
 
+  // What the start hook finds set by the template, for ReturnToStart to set again.
+  struct StartState {
+    bool bodyKinematic = false;
+    engine::RigidbodyConstraints bodyConstraints{};
+    bool colliderEnabled = true;
+    bool agentStopped = false;
+    bool rootMotion = false;
+  };
+
+  void RecordStart();
+  void BeginClimb();
+  void StopWhatTheLastLifeStarted();
   void DropOverTheTop();
   void StepOffTheWall();
   void StartChase();
@@ -79,6 +123,8 @@ class Enemy : public KORVEL::CachedBehaviour {
   void GetUpIfStillDown(int downTime);
   int knockDowns_ = 0;
   int downTimes_ = 0;  // counts the times the enemy went down from standing
+  std::uint32_t life_ = 1;
+  StartState start_;
   void EndClimb();
   void ResumeChase();
   void HideLater();

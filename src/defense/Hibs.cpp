@@ -1,5 +1,7 @@
 #include "defense/Hibs.h"
 
+#include <cstdint>
+
 #include "defense/ActiveRD.h"
 #include "defense/Enemy.h"
 #include "economy/UIManager.h"
@@ -20,6 +22,12 @@ void Hibs::Describe(engine::reflect::TypeBuilder<Hibs>& type) {
 void Hibs::OnStart() {
   _uiManager = UIManager::Instance();
   _playerController = PlayerController::Instance();
+  if (const engine::Collider* collider = _Collider.get()) colliderEnabledAtStart_ = collider->enabled();
+}
+
+void Hibs::ReturnToStart() {
+  isClimbed = false;
+  if (engine::Collider* collider = _Collider.get()) collider->SetEnabled(colliderEnabledAtStart_);
 }
 
 void Hibs::GetEnemy() {
@@ -38,10 +46,13 @@ void Hibs::OnContactEnter(const engine::Contact& contact) {
   if (!contact.collider) return;
   const engine::SceneObject& other = contact.collider->sceneObject();
   engine::Ref<Hibs> self(this);
-  // A later knock-down throws the body again; only its own landing may then get it up.
+  // A later knock-down throws the body again, and a later life starts it afresh; only this landing
+  // of this life may then get it up.
   const int knockDown = _Enemy ? _Enemy->knockDowns() : 0;
-  const auto stillThatKnockDown = [knockDown](const Hibs& hibs) {
-    return hibs._Enemy && !hibs._Enemy->isFall && hibs._Enemy->knockDowns() == knockDown;
+  const std::uint32_t life = _Enemy ? _Enemy->life() : 0;
+  const auto stillThatKnockDown = [knockDown, life](const Hibs& hibs) {
+    const Enemy* enemy = hibs._Enemy.get();
+    return enemy && !enemy->isFall && enemy->life() == life && enemy->knockDowns() == knockDown;
   };
   if (other.CompareTag("Ground")) {
     engine::Tweens::DelayedCall(kGroundGetUpDelay, [self, stillThatKnockDown] {

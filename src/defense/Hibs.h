@@ -26,12 +26,15 @@ class Hibs : public engine::Component {
   void GetEnemy();
   // Off the floor or the fence: the body stops being a ragdoll and the enemy resumes the chase.
   void GetUp();
+  // As on the first start: not yet over the top, the hips' collider as the template had it.
+  void ReturnToStart();
 
   engine::Ref<Enemy> _Enemy;
 
  private:
   engine::Ref<UIManager> _uiManager;
   engine::Ref<PlayerController> _playerController;
+  bool colliderEnabledAtStart_ = true;
 
  public:
   engine::Ref<engine::Collider> _Collider;

@@ -11,7 +11,6 @@
 #include "framework/LevelController.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "platform/reflect/Instantiate.h"
 #include "platform/reflect/Type.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/SceneObject.h"
@@ -144,10 +143,7 @@ engine::Routine WaveManager::GenerateWave() {
 bool WaveManager::SpawnEnemy(const Enemy& original) {
   BoundUtil* area = PickSpawnArea();
   if (!area) return false;
-  engine::SceneObject& copy =
-      engine::Instantiate(original.sceneObject(), area->GetRandomPoint(), area->node().rotation());
-  // Templates wait hidden in the level; their copies must take part.
-  copy.SetActive(true);
+  enemies_.Spawn(original, area->GetRandomPoint(), area->node().rotation());
   return true;
 }
 

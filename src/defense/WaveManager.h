@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "defense/EnemyPool.h"
 #include "defense/LevelWave.h"
 #include "framework/Singleton.h"
 #include "platform/core/Ref.h"
@@ -35,6 +36,8 @@ class WaveManager : public KORVEL::Singleton<WaveManager> {
   void AddCollider(BoundUtil& _collider);
   void FallEnemy();
   bool CheckNextWave();
+  // The enemies the waves have placed, and those of them out of play.
+  const EnemyPool& enemies() const { return enemies_; }
 
   bool isReadyToComplete() const { return isReadyToComplete_; }
   void SetIsReadyToComplete(bool ready) { isReadyToComplete_ = ready; }
@@ -62,11 +65,13 @@ class WaveManager : public KORVEL::Singleton<WaveManager> {
 
   int LevelWaveCount() const { return static_cast<int>(currentLevelWave._Waves.size()); }
   void ReportLevelData(int levelIndex) const;
-  // One copy of the group's template in a spawn area; false when there is none to spawn in.
+  // One enemy of the group's template in a spawn area; false when there is none to spawn in.
   bool SpawnEnemy(const Enemy& original);
   BoundUtil* PickSpawnArea() const;
   void ShowEnemyCounter(std::int32_t waveTotal);
   void ScheduleDance();
   // Set once the winning wave is cleared: later falls only move the counter.
   bool won_ = false;
+  // Fallen enemies come back from here for later waves.
+  EnemyPool enemies_;
 };

@@ -122,17 +122,38 @@ void EraseOnce(std::vector<T*>& list, T* item) {
   if (found != list.end()) list.erase(found);
 }
 
+// A fresh record that keeps the room its lists had.
+void Reset(ColliderRecord& record) { record = ColliderRecord(); }
+void Reset(JointRecord& record) { record = JointRecord(); }
+void Reset(BodyRecord& record) {
+  std::vector<ColliderRecord*> solids = std::move(record.solids);
+  std::vector<ColliderRecord*> triggers = std::move(record.triggers);
+  std::vector<JointRecord*> joints = std::move(record.joints);
+  record = BodyRecord();
+  solids.clear();
+  triggers.clear();
+  joints.clear();
+  record.solids = std::move(solids);
+  record.triggers = std::move(triggers);
+  record.joints = std::move(joints);
+}
+
 }  // namespace
 
 template <class T>
 T& BulletScene::Owned<T>::Add() {
-  records.push_back(std::make_unique<T>());
+  if (spare.empty()) {
+    records.push_back(std::make_unique<T>());
+  } else {
+    records.push_back(std::move(spare.back()));
+    spare.pop_back();
+  }
   records.back()->slot = records.size() - 1;
   return *records.back();
 }
 
 template <class T>
-std::unique_ptr<T> BulletScene::Owned<T>::Take(T& record) {
+void BulletScene::Owned<T>::Remove(T& record, bool eventsRunning) {
   const std::size_t slot = record.slot;
   std::unique_ptr<T> taken = std::move(records[slot]);
   if (slot + 1 != records.size()) {
@@ -140,7 +161,21 @@ std::unique_ptr<T> BulletScene::Owned<T>::Take(T& record) {
     records[slot]->slot = slot;
   }
   records.pop_back();
-  return taken;
+  if (eventsRunning) {
+    buried.push_back(std::move(taken));
+    return;
+  }
+  Reset(*taken);
+  spare.push_back(std::move(taken));
+}
+
+template <class T>
+void BulletScene::Owned<T>::Unbury() {
+  for (std::unique_ptr<T>& record : buried) {
+    Reset(*record);
+    spare.push_back(std::move(record));
+  }
+  buried.clear();
 }
 
 BulletScene::BulletScene(const PhysicsSettings& settings) : settings_(settings) {
@@ -236,7 +271,7 @@ void BulletScene::Forget(ColliderRecord& record) {
   EraseOnce(dirtyColliders_, &record);
   EraseOnce(tracked_, &record);
   record.collider = nullptr;
-  Bury(colliders_.Take(record));
+  colliders_.Remove(record, contacts_->dispatching());
 }
 
 void BulletScene::ShapeChanged(ColliderRecord& record) {
@@ -257,6 +292,9 @@ void BulletScene::Enable(Rigidbody& body) {
     record->scene = this;
     record->rigidbody = &body;
     record->node = &body.node();
+    // Room for the usual single solid part from the start, so that a body whose collider comes
+    // on during play (a ragdoll's limb knocked down) takes it without allocating.
+    record->solids.reserve(1);
     body.record_ = record;
   }
   if (record->enabled) return;
@@ -272,12 +310,15 @@ void BulletScene::Disable(BodyRecord& record) {
   --enabledCount_;
   RemoveBodyFromWorld(record);
   // Its colliders find another body or become static at the next flush.
-  for (std::vector<ColliderRecord*>* parts : {&record.solids, &record.triggers})
-    for (ColliderRecord* part : std::vector<ColliderRecord*>(*parts)) {
-      DetachFromBody(*part);
+  for (std::vector<ColliderRecord*>* parts : {&record.solids, &record.triggers}) {
+    for (ColliderRecord* part : *parts) {
+      part->body = nullptr;
       MarkDirty(*part);
     }
-  for (JointRecord* joint : std::vector<JointRecord*>(record.joints)) {
+    parts->clear();
+  }
+  UpdateFollowers(record);
+  for (JointRecord* joint : record.joints) {
     UnlinkJoint(*joint);
     MarkDirty(*joint);
   }
@@ -285,11 +326,12 @@ void BulletScene::Disable(BodyRecord& record) {
 
 void BulletScene::Forget(BodyRecord& record) {
   Disable(record);
+  while (!record.joints.empty()) ReleaseJoint(*record.joints.back());
   EraseOnce(dirtyBodies_, &record);
   EraseOnce(bodies_, &record);
   EraseOnce(moving_, &record);
   record.rigidbody = nullptr;
-  Bury(bodyRecords_.Take(record));
+  bodyRecords_.Remove(record, contacts_->dispatching());
 }
 
 void BulletScene::MarkDirty(BodyRecord& record) {
@@ -324,9 +366,10 @@ void BulletScene::Disable(JointRecord& record) {
 
 void BulletScene::Forget(JointRecord& record) {
   Disable(record);
+  ReleaseJoint(record);
   EraseOnce(dirtyJoints_, &record);
   record.joint = nullptr;
-  Bury(joints_.Take(record));
+  joints_.Remove(record, contacts_->dispatching());
 }
 
 void BulletScene::MarkDirty(JointRecord& record) {
@@ -496,7 +539,8 @@ void BulletScene::RebuildBody(BodyRecord& record) {
   } else {
     auto compound = std::make_unique<btCompoundShape>(false, static_cast<int>(record.solids.size()));
     const Pose toBody = Invert(NodePose(node));
-    std::vector<btScalar> masses;
+    std::vector<btScalar>& masses = partMasses_;
+    masses.clear();
     float volume = 0.0f;
     for (const ColliderRecord* part : record.solids) {
       const Collider& collider = *part->collider;
@@ -593,7 +637,7 @@ void BulletScene::AddBodyToWorld(BodyRecord& record) {
 
 void BulletScene::RemoveBodyFromWorld(BodyRecord& record) {
   if (!record.inWorld) return;
-  for (JointRecord* joint : std::vector<JointRecord*>(record.joints)) {
+  for (JointRecord* joint : record.joints) {
     UnlinkJoint(*joint);
     MarkDirty(*joint);
   }
@@ -680,23 +724,34 @@ void BulletScene::RebuildJoint(JointRecord& record) {
   const Pose otherAnchor{otherScale * joint.connectedAnchor_, joint.connectedRotation_};
   const btTransform frameA = ToBullet(Compose(a->comInverse, anchor));
   const btTransform frameB = ToBullet(b ? Compose(b->comInverse, otherAnchor) : otherAnchor);
-  btRigidBody& other = b ? *b->rb : btTypedConstraint::getFixedBody();
-  auto cone = std::make_unique<btConeTwistConstraint>(*a->rb, other, frameA, frameB);
+  // A body's centre of mass moves with its colliders, so the frames are set again even when the
+  // constraint between the same two bodies is kept.
+  if (!record.constraint || record.a != a || record.b != b) {
+    ReleaseJoint(record);
+    btRigidBody& other = b ? *b->rb : btTypedConstraint::getFixedBody();
+    record.constraint = std::make_unique<btConeTwistConstraint>(*a->rb, other, frameA, frameB);
+    record.a = a;
+    record.b = b;
+    a->joints.push_back(&record);
+    if (b) b->joints.push_back(&record);
+  }
+  auto& cone = static_cast<btConeTwistConstraint&>(*record.constraint);
+  cone.setFrames(frameA, frameB);
   constexpr float toRadians = 3.14159265358979f / 180.0f;
-  cone->setLimit(joint.swing1Limit() * toRadians, joint.swing2Limit() * toRadians, joint.twistLimit() * toRadians);
-  world_->addConstraint(cone.get(), true);
-  record.constraint = std::move(cone);
-  record.a = a;
-  record.b = b;
-  a->joints.push_back(&record);
-  if (b) b->joints.push_back(&record);
+  cone.setLimit(joint.swing1Limit() * toRadians, joint.swing2Limit() * toRadians, joint.twistLimit() * toRadians);
+  world_->addConstraint(&cone, true);
+  record.linked = true;
 }
 
 void BulletScene::UnlinkJoint(JointRecord& record) {
-  if (record.constraint) {
-    world_->removeConstraint(record.constraint.get());
-    record.constraint.reset();
-  }
+  if (!record.linked) return;
+  world_->removeConstraint(record.constraint.get());
+  record.linked = false;
+}
+
+void BulletScene::ReleaseJoint(JointRecord& record) {
+  UnlinkJoint(record);
+  record.constraint.reset();
   if (record.a) EraseOnce(record.a->joints, &record);
   if (record.b) EraseOnce(record.b->joints, &record);
   record.a = nullptr;
@@ -826,12 +881,16 @@ void BulletScene::SyncTracked(ColliderRecord& record) {
   if (!record.body) WakeAround(record);
 }
 
+// A stable sort by depth through kept buffers: the bodies are counted per depth, then each goes
+// to its depth's next place.
 void BulletScene::OrderBodies() {
   reorder_ = false;
+  int deepest = 0;
   for (BodyRecord* record : bodies_) {
     int depth = 0;
     for (const Node* n = record->node->parent(); n; n = n->parent()) ++depth;
     record->depth = depth;
+    deepest = std::max(deepest, depth);
     BodyRecord* const before = record->parentBody;
     record->parentBody = nullptr;
     if (const Node* parent = record->node->parent())
@@ -841,8 +900,12 @@ void BulletScene::OrderBodies() {
     // Without its parent's body, a body watches the parent's matrix from here on.
     if (before && !record->parentBody && record->parent) record->parentMatrix = record->parent->localToWorld();
   }
-  std::stable_sort(bodies_.begin(), bodies_.end(),
-                   [](const BodyRecord* x, const BodyRecord* y) { return x->depth < y->depth; });
+  depthStarts_.assign(static_cast<std::size_t>(deepest) + 2, 0);
+  for (const BodyRecord* record : bodies_) ++depthStarts_[static_cast<std::size_t>(record->depth) + 1];
+  for (std::size_t depth = 1; depth < depthStarts_.size(); ++depth) depthStarts_[depth] += depthStarts_[depth - 1];
+  ordered_.resize(bodies_.size());
+  for (BodyRecord* record : bodies_) ordered_[depthStarts_[static_cast<std::size_t>(record->depth)]++] = record;
+  bodies_.swap(ordered_);
 }
 
 void BulletScene::WakeAround(const ColliderRecord& record) {
@@ -877,9 +940,9 @@ void BulletScene::Step(float dt) {
   WriteBack();
   contacts_->Collect();
   contacts_->Dispatch();
-  buriedColliders_.clear();
-  buriedBodies_.clear();
-  buriedJoints_.clear();
+  colliders_.Unbury();
+  bodyRecords_.Unbury();
+  joints_.Unbury();
 }
 
 // Dynamic bodies that moved (awake now or at the step before) and kinematic bodies that were
@@ -935,18 +998,6 @@ void BulletScene::WriteNode(BodyRecord& record, const Pose& pose) {
   for (ColliderRecord* trigger : record.triggers) SyncTracked(*trigger);
   for (ColliderRecord* part : record.solids)
     if (part->tracked) part->synced = part->collider->node().localToWorld();
-}
-
-void BulletScene::Bury(std::unique_ptr<ColliderRecord> record) {
-  if (contacts_->dispatching()) buriedColliders_.push_back(std::move(record));
-}
-
-void BulletScene::Bury(std::unique_ptr<BodyRecord> record) {
-  if (contacts_->dispatching()) buriedBodies_.push_back(std::move(record));
-}
-
-void BulletScene::Bury(std::unique_ptr<JointRecord> record) {
-  if (contacts_->dispatching()) buriedJoints_.push_back(std::move(record));
 }
 
 }  // namespace engine::detail

@@ -61,11 +61,16 @@ class BulletScene {
   void MarkDirty(JointRecord& record);
 
  private:
+  // The records of one kind. A record whose component went away is reset and kept for the next
+  // component; one that went while events were being delivered waits until they are over.
   template <class T>
   struct Owned {
     std::vector<std::unique_ptr<T>> records;
+    std::vector<std::unique_ptr<T>> buried;
+    std::vector<std::unique_ptr<T>> spare;
     T& Add();
-    std::unique_ptr<T> Take(T& record);
+    void Remove(T& record, bool eventsRunning);
+    void Unbury();
   };
 
   void MarkDirty(ColliderRecord& record);
@@ -78,7 +83,10 @@ class BulletScene {
   void SetTracked(ColliderRecord& record, bool tracked);
   void AddBodyToWorld(BodyRecord& record);
   void RemoveBodyFromWorld(BodyRecord& record);
+  // Takes the joint's constraint out of the world and keeps it.
   void UnlinkJoint(JointRecord& record);
+  // Unlinks the joint and lets go of its constraint and bodies.
+  void ReleaseJoint(JointRecord& record);
   void MarkSubtreeColliders(const Node& node);
   BodyRecord* FindBody(const Collider& collider) const;
   void RefreshInfo(ColliderRecord& record) const;
@@ -98,9 +106,6 @@ class BulletScene {
   void WriteBack();
   void WriteNode(BodyRecord& record, const Pose& pose);
   void WakeAround(const ColliderRecord& record);
-  void Bury(std::unique_ptr<ColliderRecord> record);
-  void Bury(std::unique_ptr<BodyRecord> record);
-  void Bury(std::unique_ptr<JointRecord> record);
 
   PhysicsSettings settings_;
   std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
@@ -132,10 +137,9 @@ class BulletScene {
   bool reorder_ = false;     // bodies_ may no longer list parents first
   bool filtersDirty_ = false;
   bool bodiesArrived_ = false;
-  // Records whose components went away while events were being delivered; freed afterwards.
-  std::vector<std::unique_ptr<ColliderRecord>> buriedColliders_;
-  std::vector<std::unique_ptr<BodyRecord>> buriedBodies_;
-  std::vector<std::unique_ptr<JointRecord>> buriedJoints_;
+  std::vector<float> partMasses_;  // kept buffers for building compound bodies and ordering bodies
+  std::vector<std::size_t> depthStarts_;
+  std::vector<BodyRecord*> ordered_;
 };
 
 }  // namespace engine::detail

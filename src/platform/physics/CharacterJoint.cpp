@@ -34,7 +34,7 @@ void CharacterJoint::OnDisable() {
 
 bool CharacterJoint::linked() const {
   if (record_ && record_->enabled && record_->dirty) record_->scene->Flush();
-  return record_ && record_->constraint;
+  return record_ && record_->linked;
 }
 
 // A new connection records its connected anchor anew when it links.

@@ -251,13 +251,19 @@ void ContactTracker::Remove(ColliderRecord& record, bool notify) {
   const auto involves = [&](const Pair& pair) { return pair.a == &record || pair.b == &record; };
   std::erase_if(changes_, [&](const Change& change) { return involves(change.pair); });
   std::erase_if(watchedContacts_, involves);
-  std::vector<ColliderRecord*> others;
+  // The kept buffer is borrowed, since an exit's handler may remove another collider meanwhile.
+  std::vector<ColliderRecord*> others = std::move(removedPartners_);
+  others.clear();
   std::erase_if(triggers_, [&](const Pair& pair) {
     if (!involves(pair)) return false;
     others.push_back(pair.a == &record ? pair.b : pair.a);
     return true;
   });
-  if (!notify) return;
+  if (notify) Notify(record, others);
+  removedPartners_ = std::move(others);
+}
+
+void ContactTracker::Notify(ColliderRecord& record, const std::vector<ColliderRecord*>& others) {
   for (ColliderRecord* other : others) {
     if (dispatching_) {
       Event exit(Kind::TriggerExit, MakePair<Pair>(other, &record, nullptr), true);

@@ -75,6 +75,8 @@ class ContactTracker {
   void ApplyChanges();
   Event ContactEvent(const Pair& pair) const;
   void Deliver(const Event& event);
+  // The exits of the trigger overlaps a leaving collider had with `others`.
+  void Notify(ColliderRecord& record, const std::vector<ColliderRecord*>& others);
   static void Send(Kind kind, ColliderRecord& self, ColliderRecord& other, const Event* event, bool selfIsA);
 
   std::vector<const btPersistentManifold*> watched_;  // with a trigger or a body of several parts
@@ -84,6 +86,7 @@ class ContactTracker {
   std::vector<Pair> nextTriggers_;
   std::vector<Pair> nextWatchedContacts_;
   std::vector<Event> events_;
+  std::vector<ColliderRecord*> removedPartners_;  // kept buffer for Remove
   bool dispatching_ = false;
 };
 

@@ -86,7 +86,11 @@ struct JointRecord {
   bool enabled = false;
   bool dirty = false;
   bool waiting = false;  // enabled but a body is missing; retried when bodies arrive
+  // The constraint between `a` and `b`, which list the joint in their `joints`; kept while the
+  // joint is out of the world (a body switching between kinematic and dynamic, the joint
+  // disabled) and used again when it links the same bodies.
   std::unique_ptr<btTypedConstraint> constraint;
+  bool linked = false;  // the constraint is in the world
   BodyRecord* a = nullptr;
   BodyRecord* b = nullptr;
 };
@@ -131,6 +135,7 @@ struct alignas(64) BodyRecord {
   std::unique_ptr<btCollisionShape> empty;  // the shape of a body without solid colliders
   std::vector<ColliderRecord*> solids;
   std::vector<ColliderRecord*> triggers;
+  // The joints whose constraint holds this body, in the world or not.
   std::vector<JointRecord*> joints;
   Vec3 scale{1.0f};  // node lossy scale the shape was built for
   int depth = 0;

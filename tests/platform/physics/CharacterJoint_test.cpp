@@ -106,3 +106,30 @@ TEST_F(CharacterJointTest, TheJointLetsGoWhileABodyIsAwayAndHoldsAgainWhenItRetu
   EXPECT_FALSE(joint->linked());
   EXPECT_LT(bob->node().position().y, 3.9f);
 }
+
+TEST_F(CharacterJointTest, AJointSwitchedOffLetsGoAndHoldsAgainWhenSwitchedOn) {
+  Rigidbody& top = Top();
+  Hang(90.0f, &top);
+  Steps(5);
+  ASSERT_TRUE(joint->linked());
+  joint->SetEnabled(false);
+  EXPECT_FALSE(joint->linked());
+  Steps(10);
+  EXPECT_LT(bob->node().position().y, 3.9f);  // falling freely
+  bob->node().SetPosition(Vec3(0.0f, 4.0f, 0.0f));
+  bob->SetVelocity(Vec3(1.0f, 0.0f, 0.0f));
+  joint->SetEnabled(true);
+  EXPECT_TRUE(joint->linked());
+  for (int i = 0; i < 5; ++i) {
+    Steps(10);
+    EXPECT_NEAR(Distance(AnchorInWorld(), Vec3(0.0f, 4.5f, 0.0f)), 0.0f, 0.05f);
+  }
+  // Its connected body destroyed while it is off, it holds nothing when it comes back on.
+  joint->SetEnabled(false);
+  scene().Destroy(top.sceneObject());
+  Frames(1);
+  joint->SetEnabled(true);
+  Steps(10);
+  EXPECT_FALSE(joint->linked());
+  EXPECT_LT(bob->node().position().y, 3.9f);
+}
