@@ -250,12 +250,14 @@ void Animator::EnterState(int layer, const std::string& state) {
 }
 
 void Animator::SyncStateHashes(int layer) {
-  const AnimatorGraph::Layer* graphLayer = GraphLayer(layer);
-  if (!graphLayer) return;
-  Layer& synced = layers_[static_cast<std::size_t>(layer)];
-  const AnimatorGraph::State& state = graphLayer->states[static_cast<std::size_t>(synced.playback.current().state)];
-  synced.shortNameHash = state.shortNameHash;
-  synced.fullPathHash = state.fullPathHash;
+  if (const AnimatorGraph::Layer* graphLayer = GraphLayer(layer))
+    SyncStateHashes(layers_[static_cast<std::size_t>(layer)], *graphLayer);
+}
+
+void Animator::SyncStateHashes(Layer& layer, const AnimatorGraph::Layer& graphLayer) {
+  const AnimatorGraph::State& state = graphLayer.states[static_cast<std::size_t>(layer.playback.current().state)];
+  layer.shortNameHash = state.shortNameHash;
+  layer.fullPathHash = state.fullPathHash;
 }
 
 void Animator::SetDefaultState(int layer, std::string_view state) {
@@ -327,15 +329,16 @@ void Animator::Update(float deltaTime) {
   const float step = deltaTime * std::max(speed_, 0.0f);
   passedEvents_.clear();
   skeleton_.BeginPose();
-  for (int i = 0; i < layerCount(); ++i) {
-    const AnimatorGraph::Layer* graphLayer = GraphLayer(i);
-    if (!graphLayer) continue;
-    Layer& layer = layers_[static_cast<std::size_t>(i)];
+  const std::vector<AnimatorGraph::Layer>& graphLayers = graph->layers();
+  for (std::size_t i = 0; i < layers_.size() && i < graphLayers.size(); ++i) {
+    const AnimatorGraph::Layer& graphLayer = graphLayers[i];
+    if (graphLayer.states.empty()) continue;
+    Layer& layer = layers_[i];
     // A layer nobody sees sends no events.
-    layer.playback.Advance(*graphLayer, step, i == 0 || layer.weight > 0.0f ? &passedEvents_ : nullptr);
-    if (!layer.playback.inTransition()) ChooseTransition(layer, *graphLayer);
-    SyncStateHashes(i);
-    skeleton_.ApplyLayer(*graph, *graphLayer, layer.playback, i == 0 ? 1.0f : layer.weight);
+    layer.playback.Advance(graphLayer, step, i == 0 || layer.weight > 0.0f ? &passedEvents_ : nullptr);
+    if (!layer.playback.inTransition()) ChooseTransition(layer, graphLayer);
+    SyncStateHashes(layer, graphLayer);
+    skeleton_.ApplyLayer(graphLayer, layer.playback, i == 0 ? 1.0f : layer.weight);
   }
   if (applyRootMotion_) ApplyRootMotion(*graph);
   skeleton_.Write(*graph, applyRootMotion_);

@@ -163,6 +163,7 @@ class Animator : public Component {
   const AnimatorGraph::Layer* GraphLayer(int layer) const;
   void EnterState(int layer, const std::string& state);
   void SyncStateHashes(int layer);
+  static void SyncStateHashes(Layer& layer, const AnimatorGraph::Layer& graphLayer);
   void Bind();
 
   void ChooseTransition(Layer& layer, const AnimatorGraph::Layer& graphLayer);

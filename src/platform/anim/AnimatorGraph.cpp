@@ -117,12 +117,14 @@ class AnimatorGraph::Builder {
   Layer BuildLayer(const AnimatorLayer& data, const std::string& path, bool base) {
     Layer layer{data.name, base ? 1.0f : std::clamp(data.weight, 0.0f, 1.0f), data.additive, -1, {}, {}, {}};
     if (!(data.weight >= 0.0f && data.weight <= 1.0f)) Fault(path + "/weight", "a weight lies within [0, 1]");
-    layer.drives.assign(graph_.bones_.size(), data.mask.empty());
+    std::vector<bool> drives(graph_.bones_.size(), data.mask.empty());
     for (std::size_t i = 0; i < data.mask.size(); ++i) {
       if (data.mask[i].empty()) Fault(Index(path + "/mask", i), "a mask names bones");
       if (const auto found = boneIndex_.find(data.mask[i]); found != boneIndex_.end())
-        layer.drives[static_cast<std::size_t>(found->second)] = true;
+        drives[static_cast<std::size_t>(found->second)] = true;
     }
+    for (std::size_t bone = 0; bone < drives.size(); ++bone)
+      if (drives[bone]) layer.driven.push_back(static_cast<int>(bone));
     std::unordered_map<std::string, int> stateIndex;
     for (std::size_t i = 0; i < data.states.size(); ++i)
       if (auto state = BuildState(data, i, Index(path + "/states", i), stateIndex)) layer.states.push_back(*state);

@@ -47,8 +47,8 @@ class AnimatorGraph {
     std::string name;
     float weight;
     bool additive;
-    int defaultState;          // -1 for a layer without states
-    std::vector<bool> drives;  // per bone of the table: the mask
+    int defaultState;         // -1 for a layer without states
+    std::vector<int> driven;  // the bones of the table its mask lets it pose, in table order
     std::vector<State> states;
     std::vector<Transition> anyStateTransitions;
   };

@@ -28,7 +28,8 @@ void AnimatorSkeleton::Bind(Node& root, const AnimatorGraph* graph, std::vector<
   bones_.resize(count);
   for (Bone& bone : bones_) bone.node = NodeRef();
   human_.fill(NodeRef());
-  std::vector<Node*> pending(root.children().rbegin(), root.children().rend());
+  std::vector<Node*>& pending = bindQueue_;
+  pending.assign(root.children().rbegin(), root.children().rend());
   while (!pending.empty()) {
     Node* node = pending.back();
     pending.pop_back();
@@ -47,8 +48,12 @@ void AnimatorSkeleton::Bind(Node& root, const AnimatorGraph* graph, std::vector<
       if (!human_[i] && kHumanBoneNames[i] == name) human_[i] = node;
     pending.insert(pending.end(), node->children().rbegin(), node->children().rend());
   }
-  for (std::size_t i = 0; i < count; ++i)
-    if (!bones_[i].node) missing.push_back(graph->bones()[i]);
+  for (std::size_t i = 0; i < count; ++i) {
+    Bone& bone = bones_[i];
+    bone.rotates = graph->rotates(static_cast<int>(i));
+    bone.moves = graph->moves(static_cast<int>(i));
+    if (!bone.node) missing.push_back(graph->bones()[i]);
+  }
   bound_ = true;
 }
 
@@ -60,6 +65,7 @@ void AnimatorSkeleton::Clear() {
 
 void AnimatorSkeleton::BeginPose() {
   for (Bone& bone : bones_) {
+    bone.posed = bone.node.get();
     bone.position = bone.bindPosition;
     bone.rotation = bone.bindRotation;
   }
@@ -71,25 +77,26 @@ AnimatorSkeleton::Sampled AnimatorSkeleton::At(const AnimatorGraph::Layer& layer
   return {&state, clip ? clip->LocalTime(playback.time, state.loop) : 0.0f, clip != nullptr};
 }
 
-void AnimatorSkeleton::ApplyLayer(const AnimatorGraph& graph, const AnimatorGraph::Layer& layer,
-                                  const LayerPlayback& playback, float weight) {
+void AnimatorSkeleton::ApplyLayer(const AnimatorGraph::Layer& layer, const LayerPlayback& playback, float weight) {
   if (weight <= 0.0f || layer.states.empty()) return;
   const Sampled from = At(layer, playback.current());
-  const Sampled to = playback.inTransition() ? At(layer, playback.next()) : Sampled{};
-  for (std::size_t i = 0; i < bones_.size(); ++i) {
-    if (!layer.drives[i] || !bones_[i].node) continue;
-    const int index = static_cast<int>(i);
-    Mix(bones_[i], index, graph.rotates(index), graph.moves(index), from, playback.inTransition() ? &to : nullptr,
-        playback.blend(), weight, layer.additive);
+  const bool blending = playback.inTransition();
+  const Sampled to = blending ? At(layer, playback.next()) : Sampled{};
+  const float blend = playback.blend();
+  for (const int driven : layer.driven) {
+    const auto index = static_cast<std::size_t>(driven);
+    if (index >= bones_.size()) break;
+    Bone& bone = bones_[index];
+    if (bone.posed) Mix(bone, index, from, blending ? &to : nullptr, blend, weight, layer.additive);
   }
 }
 
-void AnimatorSkeleton::Mix(Bone& bone, int index, bool rotates, bool moves, const Sampled& from, const Sampled* to,
-                           float blend, float weight, bool additive) {
+void AnimatorSkeleton::Mix(Bone& bone, std::size_t index, const Sampled& from, const Sampled* to, float blend,
+                           float weight, bool additive) {
   const auto curve = [index](const Sampled& sampled) -> const BoneCurve* {
-    return sampled.playing ? sampled.state->curves[static_cast<std::size_t>(index)] : nullptr;
+    return sampled.playing ? sampled.state->curves[index] : nullptr;
   };
-  if (rotates) {
+  if (bone.rotates) {
     // What the layer holds where a state keys nothing: the pose below (no change, if additive).
     const Quat below = additive ? IdentityQuat() : bone.rotation;
     Quat value = below;
@@ -105,7 +112,7 @@ void AnimatorSkeleton::Mix(Bone& bone, int index, bool rotates, bool moves, cons
       bone.rotation = weight >= 1.0f ? value : Slerp(bone.rotation, value, weight);
     }
   }
-  if (moves) {
+  if (bone.moves) {
     const Vec3 below = additive ? Vec3(0.0f) : bone.position;
     Vec3 value = below;
     SamplePosition(curve(from), from.time, additive, value);
@@ -137,13 +144,12 @@ Vec3 AnimatorSkeleton::RootMotion(const AnimatorGraph& graph, const AnimatorGrap
 void AnimatorSkeleton::Write(const AnimatorGraph& graph, bool rootMotion) const {
   for (std::size_t i = 0; i < bones_.size(); ++i) {
     const Bone& bone = bones_[i];
-    Node* node = bone.node.get();
+    Node* node = bone.posed;
     if (!node) continue;
-    const int index = static_cast<int>(i);
-    if (graph.rotates(index)) node->SetLocalRotation(bone.rotation);
-    if (!graph.moves(index)) continue;
+    if (bone.rotates) node->SetLocalRotation(bone.rotation);
+    if (!bone.moves) continue;
     Vec3 position = bone.position;
-    if (rootMotion && index == graph.rootBone()) {
+    if (rootMotion && static_cast<int>(i) == graph.rootBone()) {
       position.x = bone.bindPosition.x;
       position.z = bone.bindPosition.z;
     }

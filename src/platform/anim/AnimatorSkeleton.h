@@ -28,13 +28,12 @@ class AnimatorSkeleton {
 
   void BeginPose();
   // Lays `playback`'s pose over the pose so far by `weight`, on the bones `layer` drives.
-  void ApplyLayer(const AnimatorGraph& graph, const AnimatorGraph::Layer& layer, const LayerPlayback& playback,
-                  float weight);
+  void ApplyLayer(const AnimatorGraph::Layer& layer, const LayerPlayback& playback, float weight);
   // How far the root bone's keyed position moved this frame in the base layer, along its
   // parent's horizontal plane (y is 0).
   Vec3 RootMotion(const AnimatorGraph& graph, const AnimatorGraph::Layer& base, const LayerPlayback& playback) const;
-  // Writes the pose into the nodes. With `rootMotion` the root bone keeps its bind pose's
-  // horizontal place: its motion went to the animator's object instead.
+  // Writes the pose begun by the last BeginPose into the nodes. With `rootMotion` the root bone
+  // keeps its bind pose's horizontal place: its motion went to the animator's object instead.
   void Write(const AnimatorGraph& graph, bool rootMotion) const;
   // Writes the bind pose into the nodes.
   void WriteBindPose(const AnimatorGraph& graph) const;
@@ -47,7 +46,10 @@ class AnimatorSkeleton {
     Vec3 bindPosition{0.0f};
     Quat bindRotation{1.0f, 0.0f, 0.0f, 0.0f};
     bool recorded = false;
-    Vec3 position{0.0f};  // the pose being built
+    bool rotates = false;  // some clip of the graph keys the channel
+    bool moves = false;
+    Node* posed = nullptr;  // the node, looked up once per pose; null once it is gone
+    Vec3 position{0.0f};    // the pose being built
     Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
   };
   struct Sampled {
@@ -57,12 +59,13 @@ class AnimatorSkeleton {
   };
 
   static Sampled At(const AnimatorGraph::Layer& layer, const StatePlayback& playback);
-  static void Mix(Bone& bone, int index, bool rotates, bool moves, const Sampled& from, const Sampled* to, float blend,
-                  float weight, bool additive);
+  static void Mix(Bone& bone, std::size_t index, const Sampled& from, const Sampled* to, float blend, float weight,
+                  bool additive);
 
   std::vector<Bone> bones_;  // in the order of the graph's table
   std::array<NodeRef, kHumanBoneCount> human_;
   bool bound_ = false;
+  std::vector<Node*> bindQueue_;  // kept, so that binding again allocates nothing
 };
 
 }  // namespace engine

@@ -47,9 +47,11 @@ class Component : public Object {
   virtual void OnCreate() {}
   virtual void OnEnable() {}
   virtual void OnStart() {}
-  virtual void OnUpdate() {}
-  virtual void OnPhysicsStep() {}
-  virtual void OnLateUpdate() {}
+  // The default bodies of the hooks the scene calls every frame or physics step (these three and
+  // OnGui) tell the scene that this component does nothing there, so it is called no more.
+  virtual void OnUpdate();
+  virtual void OnPhysicsStep();
+  virtual void OnLateUpdate();
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnTriggerEnter(Collider&) {}
@@ -58,7 +60,7 @@ class Component : public Object {
   virtual void OnContactEnter(const Contact&) {}
   virtual void OnApplicationFocus(bool /*hasFocus*/) {}
   virtual void OnApplicationQuit() {}
-  virtual void OnGui() {}
+  virtual void OnGui();
 
  private:
   friend class SceneObject;
@@ -66,12 +68,14 @@ class Component : public Object {
 
   enum class Stage { New, Created, Started };
   void MarkGone() { MarkDestroyed(); }
+  void MarkHookIdle(std::uint8_t hook);
 
   SceneObject* owner_ = nullptr;
   bool enabled_ = true;
   bool callbacksEnabled_ = false;  // OnEnable delivered and OnDisable not yet
   bool destroyRequested_ = false;
   Stage stage_ = Stage::New;
+  std::uint8_t idleHooks_ = 0;  // frame hooks (Scene::FrameHook bits) whose default body ran
   RoutineSet routines_;
 };
 

@@ -10,55 +10,70 @@ namespace engine {
 
 Node::~Node() { Detach(); }
 
-void Node::MarkDirty() {
-  if (dirty_) return;  // a dirty node's descendants are dirty already
-  dirty_ = true;
-  for (Node* child : children_) child->MarkDirty();
+namespace {
+// parent * local for two matrices whose last row is (0, 0, 0, 1), as the full product sums it.
+Mat4 ComposeAffine(const Mat4& parent, const Mat4& local) {
+  Mat4 world;
+  for (int column = 0; column < 3; ++column)
+    world[column] = parent[0] * local[column][0] + parent[1] * local[column][1] + parent[2] * local[column][2];
+  world[3] = parent[0] * local[3][0] + parent[1] * local[3][1] + parent[2] * local[3][2] + parent[3];
+  return world;
+}
+}  // namespace
+
+void Node::Refresh() const {
+  bool stale = localChanged_;
+  if (parent_) {
+    parent_->UpdateWorld();
+    stale = stale || parent_->worldVersion_ != parentVersionSeen_;
+  }
+  if (stale) RecomputeWorld();
+  checkedEpoch_ = changeEpoch_;
 }
 
-void Node::UpdateWorld() const {
-  if (!dirty_) return;
-  const Mat4 local =
-      glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) * glm::scale(Mat4(1.0f), localScale_);
+// The parent's world pose is up to date.
+void Node::RecomputeWorld() const {
+  // Translation * rotation * scale, written out.
+  Mat4 local = glm::mat4_cast(localRotation_);
+  local[0] *= localScale_.x;
+  local[1] *= localScale_.y;
+  local[2] *= localScale_.z;
+  local[3] = Vec4(localPosition_, 1.0f);
   if (parent_) {
-    localToWorld_ = parent_->localToWorld() * local;
-    worldRotation_ = NormalizedQuat(parent_->rotation() * localRotation_);
+    localToWorld_ = ComposeAffine(parent_->localToWorld_, local);
+    worldRotation_ = NormalizedQuat(parent_->worldRotation_ * localRotation_);
+    worldScale_ = parent_->worldScale_ * localScale_;
+    parentVersionSeen_ = parent_->worldVersion_;
   } else {
     localToWorld_ = local;
     worldRotation_ = localRotation_;
+    worldScale_ = localScale_;
   }
-  dirty_ = false;
+  localChanged_ = false;
+  ++worldVersion_;
 }
 
+// Setting a value the node already has keeps every cached world pose valid.
 void Node::SetLocalPosition(const Vec3& p) {
+  if (p == localPosition_) return;
   localPosition_ = p;
-  MarkDirty();
+  MarkChanged();
 }
 void Node::SetLocalRotation(const Quat& r) {
-  localRotation_ = NormalizedQuat(r);
-  MarkDirty();
+  const Quat normalized = NormalizedQuat(r);
+  if (normalized == localRotation_) return;
+  localRotation_ = normalized;
+  MarkChanged();
 }
 void Node::SetLocalScale(const Vec3& s) {
+  if (s == localScale_) return;
   localScale_ = s;
-  MarkDirty();
+  MarkChanged();
 }
 Vec3 Node::localEulerAngles() const { return EulerAngles(localRotation_); }
 void Node::SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(Euler(degrees)); }
 
-const Mat4& Node::localToWorld() const {
-  UpdateWorld();
-  return localToWorld_;
-}
 Mat4 Node::worldToLocal() const { return glm::inverse(localToWorld()); }
-
-Vec3 Node::position() const {
-  const Mat4& m = localToWorld();
-  return Vec3(m[3]);
-}
-Quat Node::rotation() const {
-  UpdateWorld();
-  return worldRotation_;
-}
 
 void Node::SetPosition(const Vec3& p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
 void Node::SetRotation(const Quat& r) { SetLocalRotation(parent_ ? Inverse(parent_->rotation()) * r : r); }
@@ -68,8 +83,6 @@ void Node::SetPositionAndRotation(const Vec3& p, const Quat& r) {
 }
 Vec3 Node::eulerAngles() const { return EulerAngles(rotation()); }
 void Node::SetEulerAngles(const Vec3& degrees) { SetRotation(Euler(degrees)); }
-
-Vec3 Node::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
 
 Vec3 Node::forward() const { return rotation() * axis::forward; }
 Vec3 Node::right() const { return rotation() * axis::right; }
@@ -136,8 +149,7 @@ void Node::SetParent(Node* newParent, bool keepWorldPose) {
                        parentScale.y != 0.0f ? worldScale.y / parentScale.y : 0.0f,
                        parentScale.z != 0.0f ? worldScale.z / parentScale.z : 0.0f);
   }
-  dirty_ = false;
-  MarkDirty();
+  MarkChanged();
   owner_->scene().OnActivityMaybeChanged(*owner_);
 }
 

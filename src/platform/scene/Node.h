@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -11,7 +12,9 @@ class SceneObject;
 enum class Space { World, Self };
 
 // The pose of a scene object in its parent's frame, with the world pose cached and
-// recomputed only after a change to the node or one of its ancestors.
+// recomputed only after a change to the node or one of its ancestors. A change marks only the
+// node itself; a read finds out whether anything above changed by comparing versions upwards,
+// and not even that when nothing anywhere changed since the node was last read.
 class Node {
  public:
   explicit Node(SceneObject& owner) : owner_(&owner) {}
@@ -30,21 +33,30 @@ class Node {
   Vec3 localEulerAngles() const;
   void SetLocalEulerAngles(const Vec3& degrees);
 
-  Vec3 position() const;
-  Quat rotation() const;
+  Vec3 position() const { return Vec3(localToWorld()[3]); }
+  Quat rotation() const {
+    UpdateWorld();
+    return worldRotation_;
+  }
   void SetPosition(const Vec3& position);
   void SetRotation(const Quat& rotation);
   void SetPositionAndRotation(const Vec3& position, const Quat& rotation);
   Vec3 eulerAngles() const;
   void SetEulerAngles(const Vec3& degrees);
   // World scale, ignoring any shear a rotated, non-uniformly scaled parent introduces.
-  Vec3 lossyScale() const;
+  Vec3 lossyScale() const {
+    UpdateWorld();
+    return worldScale_;
+  }
 
   Vec3 forward() const;
   Vec3 right() const;
   Vec3 up() const;
 
-  const Mat4& localToWorld() const;
+  const Mat4& localToWorld() const {
+    UpdateWorld();
+    return localToWorld_;
+  }
   Mat4 worldToLocal() const;
   Vec3 TransformPoint(const Vec3& local) const;
   Vec3 InverseTransformPoint(const Vec3& world) const;
@@ -75,20 +87,35 @@ class Node {
 
  private:
   friend class Scene;
-  void MarkDirty();
-  void UpdateWorld() const;
+  // The local pose or the parent changed.
+  void MarkChanged() {
+    localChanged_ = true;
+    ++changeEpoch_;
+  }
+  void UpdateWorld() const {
+    if (checkedEpoch_ != changeEpoch_) Refresh();
+  }
+  void Refresh() const;
+  void RecomputeWorld() const;
   void Detach();
+
+  // Counts changes to any node's local pose or parent.
+  static inline std::uint64_t changeEpoch_ = 1;
 
   SceneObject* owner_;
   Node* parent_ = nullptr;
   std::vector<Node*> children_;
+  mutable std::uint64_t checkedEpoch_ = 0;       // the cache was known good in this epoch
+  mutable std::uint64_t worldVersion_ = 0;       // counts recomputations of the world pose
+  mutable std::uint64_t parentVersionSeen_ = 0;  // the parent's worldVersion_ it was computed from
+  mutable bool localChanged_ = true;
   Vec3 localPosition_{0.0f};
   Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   Vec3 localScale_{1.0f};
 
-  mutable bool dirty_ = true;
   mutable Mat4 localToWorld_{1.0f};
   mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  mutable Vec3 worldScale_{1.0f};
 };
 
 }  // namespace engine

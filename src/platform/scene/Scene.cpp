@@ -25,6 +25,7 @@ SceneObject& Scene::CreateObject(std::string name, Node* parent) {
 
 void Scene::Register(Component& component) {
   components_.push_back(&component);
+  for (std::vector<Component*>& members : frameHookMembers_) members.push_back(&component);
   SceneObject& owner = component.sceneObject();
   if (owner.awaitingBuild_ || !owner.lifecycleActive_) return;
   Create(component);
@@ -115,18 +116,32 @@ void Scene::ForEachStarted(Hook hook) {
   }
 }
 
-void Scene::RunPhysicsHooks() {
-  ForEachStarted([](Component& c) { c.OnPhysicsStep(); });
+void Scene::RunFrameHook(FrameHook hook, void (Component::*call)()) {
+  std::vector<Component*>& members = frameHookMembers_[HookSlot(hook)];
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    Component* c = members[i];
+    if (c->stage_ == Component::Stage::Started && c->callbacksEnabled_ && !c->destroyRequested_) (c->*call)();
+  }
+  if (idleHookSeen_) PruneIdleHooks();
 }
-void Scene::RunUpdate() {
-  ForEachStarted([](Component& c) { c.OnUpdate(); });
+
+void Scene::PruneIdleHooks() {
+  for (std::size_t slot = 0; slot < kFrameHookCount; ++slot) {
+    const auto bit = static_cast<std::uint8_t>(1u << slot);
+    std::erase_if(frameHookMembers_[slot], [bit](const Component* c) { return (c->idleHooks_ & bit) != 0; });
+  }
+  idleHookSeen_ = false;
 }
-void Scene::RunLateUpdate() {
-  ForEachStarted([](Component& c) { c.OnLateUpdate(); });
+
+void Scene::RefillFrameHooks() {
+  for (std::vector<Component*>& members : frameHookMembers_) members = components_;
+  PruneIdleHooks();
 }
-void Scene::RunGui() {
-  ForEachStarted([](Component& c) { c.OnGui(); });
-}
+
+void Scene::RunPhysicsHooks() { RunFrameHook(kPhysicsStepHook, &Component::OnPhysicsStep); }
+void Scene::RunUpdate() { RunFrameHook(kUpdateHook, &Component::OnUpdate); }
+void Scene::RunLateUpdate() { RunFrameHook(kLateUpdateHook, &Component::OnLateUpdate); }
+void Scene::RunGui() { RunFrameHook(kGuiHook, &Component::OnGui); }
 
 void Scene::NotifyFocus(bool hasFocus) {
   ForEachStarted([&](Component& c) { c.OnApplicationFocus(hasFocus); });
@@ -201,6 +216,8 @@ void Scene::SweepDestroyed() {
   }
   // Unlink, then free: no freed node is ever touched through a parent or child pointer.
   std::erase_if(components_, [](Component* c) { return c->destroyRequested_; });
+  for (std::vector<Component*>& members : frameHookMembers_)
+    std::erase_if(members, [](Component* c) { return c->destroyRequested_; });
   for (Component* c : components) {
     auto& list = c->sceneObject().components_;
     std::erase_if(list, [&](const std::unique_ptr<Component>& owned) { return owned.get() == c; });
@@ -242,6 +259,8 @@ void Scene::HandOverKept(Scene& next) {
   }
   components_ = std::move(remaining);
   for (auto& object : next.objects_) object->scene_ = &next;
+  RefillFrameHooks();
+  next.RefillFrameHooks();
 }
 
 SceneObject* Scene::FindWithTag(std::string_view tag) const {

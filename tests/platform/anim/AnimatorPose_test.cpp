@@ -140,6 +140,17 @@ TEST_F(AnimatorPoseTest, BonesTheClipsDoNotKeyAreNeverWrittenAndMissingOnesAreRe
   EXPECT_EQ(anim.GetBoneTransform(engine::HumanBone::Head), nullptr);
 }
 
+TEST_F(AnimatorPoseTest, ABoneDestroyedWhilePlayingIsLeftOutAndTheOthersKeepMoving) {
+  Animator& anim = Figure(Controller("anim/Layers.controller.json"));
+  anim.SetLayerWeight(1, 1.0f);
+  Frames(1);
+  scene().Destroy(leg_->sceneObject());
+  Frames(2);  // the leg is freed at the end of the first
+  anim.SetLayerWeight(1, 0.5f);
+  Frames(1);
+  EXPECT_NEAR(Degrees(*arm_), 45.0f, 0.01f);
+}
+
 TEST_F(AnimatorPoseTest, RootMotionMovesTheObjectByTheHipsHorizontalTravel) {
   // The hips stride a metre forward each second, and bob.
   Write("anim/Stride.clip.json", R"({"type": "AnimationClip", "length": 1, "bones": {

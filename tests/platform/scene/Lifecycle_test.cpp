@@ -30,6 +30,17 @@ struct Recorder : Component {
   void OnApplicationQuit() override { Note("quit"); }
 };
 
+// Components that use one frame hook each and leave the others to the default.
+struct UpdateOnly : Component {
+  void OnUpdate() override { journal.push_back("U:update"); }
+};
+struct LateOnly : Component {
+  void OnLateUpdate() override { journal.push_back("L:late"); }
+};
+struct PhysicsOnly : Component {
+  void OnPhysicsStep() override { journal.push_back("P:physics"); }
+};
+
 class Lifecycle : public test_support::WorldFixture {
  protected:
   void SetUp() override {
@@ -179,6 +190,31 @@ TEST_F(Lifecycle, KeptObjectsSurviveASceneLoadThatHappensAtTheEndOfTheFrame) {
   EXPECT_EQ(&kept.scene(), &scene());
   world().Step(0.01f);
   EXPECT_EQ(Take(), (std::vector<std::string>{"K:update", "F:update", "K:late", "F:late"}));
+}
+
+TEST_F(Lifecycle, EachComponentGetsTheFrameHooksItUsesInCreationOrderFrameAfterFrame) {
+  world().RegisterScene("Next", [](Scene& s) { s.CreateObject("fresh").AddComponent<Recorder>("F"); });
+  auto& kept = scene().CreateObject("kept");
+  kept.KeepOnLoad();
+  kept.AddComponent<LateOnly>();
+  auto& mixed = scene().CreateObject("mixed");
+  mixed.AddComponent<Component>();  // uses no hook at all
+  mixed.AddComponent<PhysicsOnly>();
+  mixed.AddComponent<Recorder>("A").notePhysics = true;
+  kept.AddComponent<UpdateOnly>();
+  Frames(1);
+  Take();
+  const std::vector<std::string> frame{"P:physics", "A:physics", "A:update", "U:update", "L:late", "A:late"};
+  for (int i = 0; i < 3; ++i) {
+    world().Step(0.02f);
+    EXPECT_EQ(Take(), frame) << "frame " << i;
+  }
+  world().LoadScene("Next");
+  world().Step(0.01f);
+  Take();
+  world().Step(0.01f);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"U:update", "F:update", "L:late", "F:late"}))
+      << "kept components keep their hooks in the next scene";
 }
 
 TEST_F(Lifecycle, LoadingAnUnknownSceneIsAnErrorAndKeepsTheScene) {
