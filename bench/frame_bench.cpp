@@ -561,17 +561,57 @@ BENCHMARK(BM_ChaseFrame)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
+// The same chase with the engine alone, as in the game: no bare side between two frames to take the
+// caches over. Its cost per frame goes into the growth benchmark beside the interleaved one.
+std::map<int, double>& AloneCostByCount() {
+  static std::map<int, double> costs;
+  return costs;
+}
+
+void BM_EngineAloneFrame(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  RegisterTypes();
+  Random::InitState(1234);
+  Tweens::Reset();
+  {
+    EngineYard yard(count);
+    if (static_cast<int>(yard.enemies.size()) != count || !yard.EnterTheChase()) {
+      state.SkipWithError("the enemies did not load or did not reach the chase");
+      return;
+    }
+    for (int i = 0; i < kWarmUpFrames; ++i) yard.Frame();
+    double engineTime = 0.0;
+    for (auto _ : state) {
+      yard.MovePlayer();
+      const double t0 = ThreadSeconds();
+      yard.world.Step(kFrame);
+      const double engine = ThreadSeconds() - t0;
+      engineTime += engine;
+      state.SetIterationTime(engine);
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["engine_us"] = engineTime / frames * 1e6;
+    state.counters["engine_us_per_enemy"] = engineTime / frames / count * 1e6;
+    AloneCostByCount()[count] = engineTime / frames;
+  }
+  Tweens::Reset();
+}
+BENCHMARK(BM_EngineAloneFrame)->Arg(100)->Arg(400)->Iterations(600)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
 // cost(400) / cost(100) of the engine's frame, from the runs above: 4 when the cost grows linearly.
-// The bare side's growth beside it shows how much of it the scene itself asks for.
+// "growth" is the engine's, interleaved with the bare side, "raw_growth" the bare side's beside it
+// (how much of it the scene itself asks for), "alone_growth" the engine's running alone.
 void BM_GrowthFrom100To400(benchmark::State& state) {
   const auto& costs = CostByCount();
-  if (!costs.count(100) || !costs.count(400)) {
-    state.SkipWithError("run BM_ChaseFrame/100 and BM_ChaseFrame/400 first");
+  const auto& alone = AloneCostByCount();
+  if (!costs.count(100) || !costs.count(400) || !alone.count(100) || !alone.count(400)) {
+    state.SkipWithError("run BM_ChaseFrame and BM_EngineAloneFrame at 100 and 400 first");
     return;
   }
   for (auto _ : state) benchmark::DoNotOptimize(costs);
   state.counters["growth"] = costs.at(400).engine / costs.at(100).engine;
   state.counters["raw_growth"] = costs.at(400).raw / costs.at(100).raw;
+  state.counters["alone_growth"] = alone.at(400) / alone.at(100);
 }
 BENCHMARK(BM_GrowthFrom100To400)->Iterations(1);
 

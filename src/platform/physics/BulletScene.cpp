@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <tuple>
+#include <utility>
 
 #include "platform/core/Time.h"
 #include "platform/physics/BulletMath.h"
@@ -883,14 +885,22 @@ void BulletScene::SyncTracked(ColliderRecord& record) {
 
 // A stable sort by depth through kept buffers: the bodies are counted per depth, then each goes
 // to its depth's next place.
+// Parents before their children, and the bodies under one top-level object next to each other
+// (a figure's bones together), so the sync walks one figure's nodes while they are at hand.
 void BulletScene::OrderBodies() {
   reorder_ = false;
-  int deepest = 0;
-  for (BodyRecord* record : bodies_) {
+  families_.clear();
+  for (std::size_t place = 0; place < bodies_.size(); ++place) {
+    BodyRecord* record = bodies_[place];
     int depth = 0;
-    for (const Node* n = record->node->parent(); n; n = n->parent()) ++depth;
+    const Node* top = record->node;
+    for (const Node* n = record->node->parent(); n; n = n->parent()) {
+      ++depth;
+      top = n;
+    }
     record->depth = depth;
-    deepest = std::max(deepest, depth);
+    record->place = place;
+    families_.emplace_back(top, place);
     BodyRecord* const before = record->parentBody;
     record->parentBody = nullptr;
     if (const Node* parent = record->node->parent())
@@ -900,12 +910,16 @@ void BulletScene::OrderBodies() {
     // Without its parent's body, a body watches the parent's matrix from here on.
     if (before && !record->parentBody && record->parent) record->parentMatrix = record->parent->localToWorld();
   }
-  depthStarts_.assign(static_cast<std::size_t>(deepest) + 2, 0);
-  for (const BodyRecord* record : bodies_) ++depthStarts_[static_cast<std::size_t>(record->depth) + 1];
-  for (std::size_t depth = 1; depth < depthStarts_.size(); ++depth) depthStarts_[depth] += depthStarts_[depth - 1];
-  ordered_.resize(bodies_.size());
-  for (BodyRecord* record : bodies_) ordered_[depthStarts_[static_cast<std::size_t>(record->depth)]++] = record;
-  bodies_.swap(ordered_);
+  // A family is known by the place of its first body, so the order never depends on addresses.
+  std::sort(families_.begin(), families_.end());
+  std::size_t family = 0;
+  for (std::size_t i = 0; i < families_.size(); ++i) {
+    if (i == 0 || families_[i].first != families_[i - 1].first) family = families_[i].second;
+    bodies_[families_[i].second]->family = family;
+  }
+  std::sort(bodies_.begin(), bodies_.end(), [](const BodyRecord* x, const BodyRecord* y) {
+    return std::tie(x->family, x->depth, x->place) < std::tie(y->family, y->depth, y->place);
+  });
 }
 
 void BulletScene::WakeAround(const ColliderRecord& record) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/physics/PhysicsRecords.h"
@@ -138,8 +139,7 @@ class BulletScene {
   bool filtersDirty_ = false;
   bool bodiesArrived_ = false;
   std::vector<float> partMasses_;  // kept buffers for building compound bodies and ordering bodies
-  std::vector<std::size_t> depthStarts_;
-  std::vector<BodyRecord*> ordered_;
+  std::vector<std::pair<const Node*, std::size_t>> families_;  // top-level node and place, kept for the order
 };
 
 }  // namespace engine::detail

@@ -139,6 +139,8 @@ struct alignas(64) BodyRecord {
   std::vector<JointRecord*> joints;
   Vec3 scale{1.0f};  // node lossy scale the shape was built for
   int depth = 0;
+  std::size_t family = 0;  // the sync order's group: bodies under one top-level object
+  std::size_t place = 0;   // place in the list before it was ordered
   Vec3 movePosition{0.0f};
   Quat moveRotation{1.0f, 0.0f, 0.0f, 0.0f};
 };
