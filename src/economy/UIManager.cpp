@@ -177,8 +177,9 @@ void UIManager::ShowCombo() {
   if (!label) return;
   label->SetText(kComboPrefix + std::to_string(comboCount));
   label->sceneObject().SetActive(true);
-  // The label's own id also covers its pending hide, so a new fall keeps it on screen.
-  const engine::TweenId labelId(*label);
+  // The label's own id also covers its pending hide, so a new fall keeps it on screen. The
+  // callback captures two words, which a tween keeps without allocating.
+  const engine::ObjectId labelId = label->GetInstanceID();
   engine::Tweens::Kill(labelId);
   engine::Node& node = label->node();
   node.SetLocalScale(Vec3(1.0f));

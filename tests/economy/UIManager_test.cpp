@@ -24,6 +24,7 @@
 #include "platform/ui/ScreenProjection.h"
 #include "platform/ui/Text.h"
 #include "player/PoolManager.h"
+#include "support/AllocationCounter.h"
 #include "support/WorldFixture.h"
 
 using engine::Node;
@@ -328,6 +329,34 @@ TEST_F(UIManagerTest, RewardTimersDoNotFollowTheTimeScale) {
   wallet_->FallEnemy();
   Seconds(2.0f + kFrame);
   EXPECT_EQ(wallet_->comboCount, 0);
+}
+
+TEST_F(UIManagerTest, RewardsAllocateNothingOnceThePickupsAndLabelsHaveRunOnce) {
+  wallet_->multiplier = 1.5f;
+  auto rewardRound = [&] {
+    wallet_->OnGetMoney(Vec3(2.0f, 1.0f, 10.0f), 25, true);  // five pickups fly
+    Frames(10);
+    wallet_->OnGetMoney(Vec3(-2.0f, 1.0f, 10.0f), 12, false);
+    Frames(FramesFor(1.0f + 5 * 0.08f + 0.3f) + 1);
+  };
+  rewardRound();
+  Seconds(4.0f);  // the combo label has hidden and the combo has ended
+  const int pickupsMade = PickupsMade();
+
+  const long allocations = test_support::AllocationsDuring([&] {
+    for (int round = 0; round < 5; ++round) rewardRound();
+    Seconds(4.0f);
+  });
+  if (test_support::kAllocationsCounted) {
+    EXPECT_EQ(allocations, 0);
+  }
+  const int paid = 6 * (37 + 18);
+  EXPECT_EQ(wallet_->money, kStartMoney + paid);
+  EXPECT_EQ(StoredMoney(), kStartMoney + paid);
+  EXPECT_EQ(counter_->text(), std::to_string(kStartMoney + paid));
+  EXPECT_EQ(PickupsMade(), pickupsMade) << "the pickups come back to the pool and fly again";
+  EXPECT_EQ(PickupsBack(), pickupsMade);
+  EXPECT_FALSE(combo_->sceneObject().activeSelf());
 }
 
 }  // namespace

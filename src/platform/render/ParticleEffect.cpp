@@ -22,9 +22,13 @@ namespace engine {
 namespace {
 constexpr float kGravity = 9.81f;
 
+// Walks the components in place rather than collecting them, so that playing an effect with its
+// children allocates nothing; the actions only change the effects' own state.
 void ForEachBelow(const Node& node, const std::function<void(ParticleEffect&)>& action) {
   for (Node* child : node.children()) {
-    for (ParticleEffect* effect : child->sceneObject().GetComponents<ParticleEffect>()) action(*effect);
+    for (const auto& component : child->sceneObject().components())
+      if (component->IsAlive())
+        if (auto* effect = dynamic_cast<ParticleEffect*>(component.get())) action(*effect);
     ForEachBelow(*child, action);
   }
 }

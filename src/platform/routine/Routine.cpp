@@ -76,7 +76,6 @@ std::uint64_t NextRoutineId() {
 struct Scheduler {
   std::vector<Routine::promise_type*> scheduled;  // each routine knows its slot
   std::size_t vacated = 0;
-  Routine::promise_type* current = nullptr;
 };
 
 Scheduler scheduler;
@@ -109,10 +108,9 @@ void Unschedule(Routine::promise_type& routine) {
 void Step(Routine::promise_type& routine) {
   auto handle = Routine::Handle::from_promise(routine);
   routine.wait.kind = routine_detail::WaitKind::None;
-  Scheduler& s = TheScheduler();
-  Routine::promise_type* outer = std::exchange(s.current, &routine);
+  routine.executing = true;
   handle.resume();
-  s.current = outer;
+  routine.executing = false;
   if (!handle.done()) return;
   Unschedule(routine);
   if (routine.owner && routine.ownedByOwner) {
@@ -220,7 +218,7 @@ void Start(Routine::promise_type& routine) {
 
 void Stop(Routine::promise_type& routine) { Unschedule(routine); }
 
-bool IsExecuting(const Routine::promise_type& routine) { return TheScheduler().current == &routine; }
+bool IsExecuting(const Routine::promise_type& routine) { return routine.executing; }
 }  // namespace RoutineScheduler
 
 }  // namespace engine

@@ -166,8 +166,13 @@ struct Routine::promise_type {
   std::size_t slot = 0;  // index in the scheduler while scheduled
   bool scheduled = false;
   bool finished = false;
+  bool executing = false;  // its code is on the stack now, maybe below a routine it started
   RoutineSet* owner = nullptr;
-  bool ownedByOwner = false;         // the set destroys the frame when it finishes
+  bool ownedByOwner = false;  // the set destroys the frame when it finishes
+  // The owner's members form a list through the promises themselves, so starting a routine on a
+  // component never allocates.
+  promise_type* nextInSet = nullptr;
+  promise_type* prevInSet = nullptr;
   promise_type* waiter = nullptr;    // a routine waiting for this one to finish
   promise_type* awaiting = nullptr;  // the routine this one waits for
 };
@@ -190,7 +195,8 @@ std::size_t ScheduledCount();
 // finished or already scheduled.
 void Start(Routine::promise_type& routine);
 void Stop(Routine::promise_type& routine);
-// True while `routine` itself is the code running now (its frame must not be destroyed).
+// True while the code of `routine` is running, also while a routine it started runs on top of
+// it; its frame must not be destroyed then.
 bool IsExecuting(const Routine::promise_type& routine);
 }  // namespace RoutineScheduler
 

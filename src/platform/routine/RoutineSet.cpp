@@ -1,19 +1,21 @@
 #include "platform/routine/RoutineSet.h"
 
-#include <algorithm>
-
 namespace engine {
+
+namespace {
+// Destroys the frame of a routine no set owns any more, as dropping its routine object would.
+void DestroyFrame(Routine::promise_type& routine) { Routine dying(Routine::Handle::from_promise(routine)); }
+}  // namespace
 
 RoutineSet::~RoutineSet() { Clear(); }
 
 std::uint64_t RoutineSet::StartOwned(Routine&& routine) {
   if (!routine.valid() || routine.done()) return 0;
-  Routine::promise_type& p = routine.handle().promise();
+  Routine::promise_type& p = routine.release().promise();
   const std::uint64_t id = p.id;
   p.owner = this;
   p.ownedByOwner = true;
-  members_.push_back(&p);
-  owned_.push_back(std::move(routine));
+  Link(p);
   RoutineScheduler::Start(p);  // may finish at once and be released
   return id;
 }
@@ -25,18 +27,15 @@ void RoutineSet::StartBorrowed(Routine& routine) {
     if (p.owner) p.owner->Forget(p);
     p.owner = this;
     p.ownedByOwner = false;
-    members_.push_back(&p);
+    Link(p);
   }
   RoutineScheduler::Start(p);
 }
 
 void RoutineSet::Stop(std::uint64_t id) {
-  for (auto* p : members_)
+  for (Routine::promise_type* p = first_; p; p = p->nextInSet)
     if (p->id == id) {
-      RoutineScheduler::Stop(*p);
-      // Nobody else can resume an owned routine, so its frame goes now, unless it is the one
-      // running (it then stays parked until the component goes away).
-      if (p->ownedByOwner && !RoutineScheduler::IsExecuting(*p)) Forget(*p);
+      StopMember(*p);
       return;
     }
 }
@@ -48,39 +47,80 @@ void RoutineSet::Stop(Routine& routine) {
 }
 
 void RoutineSet::StopAll() {
-  for (auto* p : members_) RoutineScheduler::Stop(*p);
+  for (Routine::promise_type* p = first_; p; p = p->nextInSet) RoutineScheduler::Stop(*p);
+  // Releasing a frame runs the destructors of its locals, which may start or drop routines of
+  // this set, so the search starts over after each release.
+  while (Routine::promise_type* unreachable = FirstReleasable()) Forget(*unreachable);
+}
+
+Routine::promise_type* RoutineSet::FirstReleasable() const {
+  for (Routine::promise_type* p = first_; p; p = p->nextInSet)
+    if (p->ownedByOwner && !p->scheduled && !RoutineScheduler::IsExecuting(*p)) return p;
+  return nullptr;
+}
+
+void RoutineSet::StopMember(Routine::promise_type& routine) {
+  RoutineScheduler::Stop(routine);
+  if (routine.ownedByOwner && !RoutineScheduler::IsExecuting(routine)) Forget(routine);
 }
 
 void RoutineSet::Clear() {
-  StopAll();
-  for (auto* p : members_) {
+  // The members leave the set before any owned frame goes, so that a frame's destructors see a
+  // set that no longer knows them. The owned ones stay chained for the second pass.
+  Routine::promise_type* owned = nullptr;
+  for (Routine::promise_type* p = first_; p;) {
+    Routine::promise_type* next = p->nextInSet;
+    RoutineScheduler::Stop(*p);
     p->owner = nullptr;
-    p->ownedByOwner = false;
+    p->prevInSet = nullptr;
+    p->nextInSet = nullptr;
+    if (p->ownedByOwner) {
+      p->ownedByOwner = false;
+      p->nextInSet = owned;
+      owned = p;
+    }
+    p = next;
   }
-  members_.clear();
-  std::vector<Routine> dying = std::move(owned_);
-  owned_.clear();
-  // `dying` destroys the owned frames here.
+  first_ = nullptr;
+  while (owned) {
+    Routine::promise_type* next = owned->nextInSet;
+    owned->nextInSet = nullptr;
+    DestroyFrame(*owned);
+    owned = next;
+  }
 }
 
 std::size_t RoutineSet::RunningCount() const {
-  return static_cast<std::size_t>(
-      std::count_if(members_.begin(), members_.end(), [](auto* p) { return p->scheduled; }));
+  std::size_t running = 0;
+  for (const Routine::promise_type* p = first_; p; p = p->nextInSet) running += p->scheduled;
+  return running;
 }
 
 void RoutineSet::Forget(Routine::promise_type& routine) {
-  std::erase(members_, &routine);
+  if (routine.owner != this) return;
+  Unlink(routine);
   const bool owned = routine.ownedByOwner;
   routine.owner = nullptr;
   routine.ownedByOwner = false;
-  if (!owned) return;
-  auto it =
-      std::find_if(owned_.begin(), owned_.end(), [&](const Routine& r) { return &r.handle().promise() == &routine; });
-  if (it == owned_.end()) return;
-  Routine dying = std::move(*it);
-  *it = std::move(owned_.back());
-  owned_.pop_back();
-  // `dying` destroys the frame; its owner is already cleared so it does not call back.
+  if (owned) DestroyFrame(routine);
+}
+
+void RoutineSet::Link(Routine::promise_type& routine) {
+  routine.prevInSet = nullptr;
+  routine.nextInSet = first_;
+  if (first_) first_->prevInSet = &routine;
+  first_ = &routine;
+}
+
+void RoutineSet::Unlink(Routine::promise_type& routine) {
+  if (routine.prevInSet) {
+    routine.prevInSet->nextInSet = routine.nextInSet;
+  } else {
+    first_ = routine.nextInSet;
+  }
+  if (routine.nextInSet) routine.nextInSet->prevInSet = routine.prevInSet;
+  routine.prevInSet = nullptr;
+  routine.nextInSet = nullptr;
 }
 
 }  // namespace engine

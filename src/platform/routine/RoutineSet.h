@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <vector>
 
 #include "platform/routine/Routine.h"
 
@@ -8,6 +7,8 @@ namespace engine {
 
 // The routines one component runs: those it owns (started from a temporary) and those it
 // borrows (started from a routine object the component keeps, so it can stop and resume it).
+// Nobody can resume an owned routine once it is stopped, so stopping one releases its frame,
+// unless it is the code running now (it then stays parked until the component goes away).
 class RoutineSet {
  public:
   RoutineSet() = default;
@@ -26,12 +27,19 @@ class RoutineSet {
 
   std::size_t RunningCount() const;
 
-  // Called by a routine's promise when it finishes or its frame goes away.
+  // Called by a routine's promise when it finishes or its frame goes away; destroys the frame of
+  // an owned routine.
   void Forget(Routine::promise_type& routine);
 
  private:
-  std::vector<Routine::promise_type*> members_;
-  std::vector<Routine> owned_;
+  void Link(Routine::promise_type& routine);
+  void Unlink(Routine::promise_type& routine);
+  // Stops `routine`; an owned one that is not running now is released.
+  void StopMember(Routine::promise_type& routine);
+  // A stopped owned routine whose frame can go now, if any.
+  Routine::promise_type* FirstReleasable() const;
+
+  Routine::promise_type* first_ = nullptr;
 };
 
 }  // namespace engine

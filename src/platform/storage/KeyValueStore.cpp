@@ -9,6 +9,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/storage/Files.h"
+#include "platform/storage/SqliteMemory.h"
 
 namespace engine {
 
@@ -199,6 +200,7 @@ KeyValueStore::KeyValueStore() : impl_(std::make_unique<Impl>()) {}
 KeyValueStore::~KeyValueStore() = default;
 
 bool KeyValueStore::Open(const std::string& path) {
+  SqliteMemory::Install();
   impl_->Close();
   if (const std::string folder = std::filesystem::path(path).parent_path().string(); !folder.empty()) {
     Files::CreateFolders(folder);

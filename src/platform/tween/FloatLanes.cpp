@@ -45,6 +45,7 @@ void FloatLanes::Enter(std::uint32_t index) {
   // its delay, bar the start's tolerance.
   lane.push_back({std::max(t.position - t.delay, 0.0f), t.duration - kTimeTolerance, 1.0f / t.duration, t.from, t.to,
                   index, t.ref});
+  ends_.reserve(lane.capacity());  // the whole lane may end in one step
 }
 
 void FloatLanes::Leave(std::uint32_t index) {

@@ -16,6 +16,11 @@ Entry TweenStore::Create(Kind kind, const Object* target) {
     timing_.emplace_back();
     values_.emplace_back();
     extras_.emplace_back();
+    // Every record may end or be retired at once; the lists that take them back grow here, with
+    // the records, never while tweens end.
+    free_.reserve(timing_.capacity());
+    parked_.reserve(timing_.capacity());
+    for (std::vector<Entry>& list : active_) list.reserve(timing_.capacity());
   } else {
     index = free_.back();
     free_.pop_back();

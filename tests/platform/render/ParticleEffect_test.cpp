@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/scene/SceneObject.h"
+#include "support/AllocationCounter.h"
 #include "support/WorldFixture.h"
 
 using namespace engine;
@@ -54,6 +55,25 @@ TEST_F(ParticleEffectTest, StoppingKeepsOrClearsTheLiveParticles) {
   child_->Clear();
   EXPECT_EQ(child_->particleCount(), 0);
   EXPECT_TRUE(child_->isPlaying()) << "clearing does not stop";
+}
+
+TEST_F(ParticleEffectTest, ReplayingAPooledEffectWithItsChildrenAllocatesNothing) {
+  // As an explosion from its pool: played with its children, shown a while, stopped and cleared.
+  auto blast = [&] {
+    root_->Play(true);
+    for (ParticleEffect* effect : {root_, child_, grandchild_}) effect->Emit(6);
+    Frames(5);
+    root_->Stop(true, StopBehavior::StopEmittingAndClear);
+  };
+  blast();
+  const long allocations = test_support::AllocationsDuring([&] {
+    for (int i = 0; i < 10; ++i) blast();
+  });
+  if (test_support::kAllocationsCounted) {
+    EXPECT_EQ(allocations, 0);
+  }
+  EXPECT_FALSE(grandchild_->isEmitting());
+  EXPECT_EQ(child_->particleCount(), 0);
 }
 
 namespace {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/core/Time.h"
+#include "support/AllocationCounter.h"
 #include "support/WorldFixture.h"
 
 using namespace engine;
@@ -172,5 +175,111 @@ TEST_F(Routines, AnExceptionEndsTheRoutineWithAnError) {
   }());
   Frames(2);
   EXPECT_TRUE(log_.Contains(LogLevel::Error, "A routine stopped with an error: boom"));
+  EXPECT_EQ(RoutineScheduler::ScheduledCount(), 0u);
+}
+
+namespace {
+Routine WaitFramesThenCount(int frames, int* finished) {
+  for (int i = 0; i < frames; ++i) co_await NextFrame{};
+  ++*finished;
+}
+
+Routine GuardForever(bool* alive) {
+  Alive guard(alive);
+  for (;;) co_await NextFrame{};
+}
+}  // namespace
+
+TEST_F(Routines, AFinishedRoutinesFrameIsHandedToTheNextOne) {
+  int finished = 0;
+  Routine first = WaitFramesThenCount(1, &finished);
+  void* const frame = first.handle().address();
+  host().StartRoutine(std::move(first));
+  Frames(2);
+  ASSERT_EQ(finished, 1);
+  Routine second = WaitFramesThenCount(1, &finished);
+  EXPECT_EQ(second.handle().address(), frame);
+}
+
+TEST_F(Routines, StartingStoppingAndEndingRoutinesAllocatesNothingOnceFramesExist) {
+  int finished = 0;
+  bool alive = false;
+  // Owned and borrowed routines on components that never ran one before, and a stop by id.
+  auto round = [&](std::vector<Host*>& hosts) {
+    for (Host* h : hosts) h->StartRoutine(WaitFramesThenCount(2, &finished));
+    Routine kept = WaitFramesThenCount(1, &finished);
+    hosts[0]->StartRoutine(kept);
+    const std::uint64_t stopped = hosts[1]->StartRoutine(GuardForever(&alive));
+    Frames(3);
+    hosts[1]->StopRoutine(stopped);
+  };
+  std::vector<Host*> warm;
+  std::vector<Host*> fresh;
+  for (int i = 0; i < 40; ++i) warm.push_back(&scene().CreateObject("warm").AddComponent<Host>());
+  for (int i = 0; i < 40; ++i) fresh.push_back(&scene().CreateObject("fresh").AddComponent<Host>());
+  round(warm);  // the frames and the schedule exist now
+
+  const long allocations = test_support::AllocationsDuring([&] { round(fresh); });
+  if (test_support::kAllocationsCounted) {
+    EXPECT_EQ(allocations, 0);
+  }
+  EXPECT_EQ(finished, 2 * (40 + 1));
+  EXPECT_FALSE(alive);
+  EXPECT_EQ(RoutineScheduler::ScheduledCount(), 0u);
+}
+
+TEST_F(Routines, DeactivatingAnObjectReleasesTheRoutinesNobodyCanResume) {
+  // A pooled object starts a fresh routine every time it comes back; the ones cut short by its
+  // deactivation must not pile up.
+  bool alive = false;
+  int passes = 0;
+  const WaitForSeconds wait(5.0f);
+  Routine kept = [](int* n, const WaitForSeconds* w) -> Routine {
+    for (;;) {
+      ++*n;
+      co_await *w;
+    }
+  }(&passes, &wait);
+  host().StartRoutine(kept);
+  auto cycle = [&] {
+    host().sceneObject().SetActive(true);
+    host().StartRoutine(GuardForever(&alive));
+    Frames(1);
+    host().sceneObject().SetActive(false);
+  };
+  // The first frames of this size are carved, and the schedule grows to hold a deactivation's
+  // vacated places until the next pass.
+  cycle();
+  cycle();
+  long allocations = 0;
+  for (int cycles = 2; cycles < 200; ++cycles) {
+    allocations += test_support::AllocationsDuring(cycle);
+    if (alive) {
+      ADD_FAILURE() << "cycle " << cycles << ": the cut-short routine is still alive";
+      break;
+    }
+  }
+  if (test_support::kAllocationsCounted) {
+    EXPECT_EQ(allocations, 0);
+  }
+  host().sceneObject().SetActive(true);
+  host().StartRoutine(kept);
+  EXPECT_EQ(passes, 2) << "a routine object the component keeps is only stopped, and resumes";
+}
+
+TEST_F(Routines, ARoutineIsNotDestroyedWhileAnotherItStartedStopsIt) {
+  Host& other = scene().CreateObject("other").AddComponent<Host>();
+  bool ranOn = false;
+  host().StartRoutine([](Host* self, Host* helper, bool* after) -> Routine {
+    co_await NextFrame{};
+    // The helper's routine deactivates this routine's own object before its first wait.
+    helper->StartRoutine([](Host* target) -> Routine {
+      target->sceneObject().SetActive(false);
+      co_return;
+    }(self));
+    *after = true;
+  }(&host(), &other, &ranOn));
+  Frames(2);
+  EXPECT_TRUE(ranOn) << "the routine runs on to its next wait with its frame intact";
   EXPECT_EQ(RoutineScheduler::ScheduledCount(), 0u);
 }

@@ -10,6 +10,8 @@
 
 #include "platform/core/Log.h"
 #include "platform/storage/Files.h"
+#include "platform/storage/SqliteMemory.h"
+#include "support/AllocationCounter.h"
 #include "support/TempFolder.h"
 
 namespace engine {
@@ -128,6 +130,40 @@ TEST_F(KeyValueStoreTest, WritesAreVisibleToAnotherConnectionWithoutSave) {
   ASSERT_TRUE(other.Open(path));
   EXPECT_EQ(other.GetInt("Money"), 250);
   EXPECT_TRUE(store.Save());
+}
+
+TEST_F(KeyValueStoreTest, RewritingStoredKeysTakesNoNewMemoryAndEachWriteIsStoredAtOnce) {
+  ASSERT_TRUE(SqliteMemory::Install()) << "the store's memory is in place before SQLite starts";
+  auto writeAll = [&](int i) {
+    store.SetInt("Money", i);
+    store.SetFloat("Volume", static_cast<float>(i) / 4.0f);
+    store.SetString("Sound", i % 2 ? "True" : "Fals");
+  };
+  KeyValueStore reader;
+  ASSERT_TRUE(reader.Open(path));
+  // Enough writes for the journal to be moved into the file once, as it is every 1000 pages.
+  for (int i = 0; i < 400; ++i) writeAll(i);
+
+  const std::size_t blocks = SqliteMemory::SystemBlocks();
+  ASSERT_GT(blocks, 0u) << "SQLite takes its memory from the recycled blocks";
+  int lastSeen = -1;
+  const long allocations = test_support::AllocationsDuring([&] {
+    for (int i = 400; i < 1400; ++i) {
+      writeAll(i);
+      if (i % 100 == 0) lastSeen = store.GetInt("Money");
+    }
+  });
+  EXPECT_EQ(SqliteMemory::SystemBlocks(), blocks) << "every block SQLite needs for a rewrite is reused";
+  if (test_support::kAllocationsCounted) {
+    EXPECT_EQ(allocations, 0);
+  }
+  EXPECT_EQ(lastSeen, 1300);
+  EXPECT_EQ(reader.GetInt("Money"), 1399) << "a write is committed before it returns";
+  EXPECT_EQ(reader.GetFloat("Volume"), 1399 / 4.0f);
+  reader.Close();
+  Reopen();
+  EXPECT_EQ(store.GetInt("Money"), 1399);
+  EXPECT_EQ(store.GetString("Sound"), "True");
 }
 
 // Each case leaves damaged bytes at the store's path and returns them.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "TweenFixture.h"
 #include "platform/tween/NodeTweens.h"
 #include "platform/tween/Tweens.h"
@@ -67,4 +69,20 @@ TEST_F(TweenRecyclingTest, NamedIdsCopyAndCompareWithoutAllocating) {
   EXPECT_TRUE(same);
   EXPECT_NE(TweenId("CannonRotate1234567890"), TweenId("CannonRotate1234567891"));
   EXPECT_NE(TweenId("7"), TweenId(7)) << "a name is not a number";
+}
+
+TEST_F(TweenRecyclingTest, TheFirstTimeMoreTweensEndTogetherThanEverBeforeAllocatesNothing) {
+  // The pool and the update lists grow while tweens start (more of them than any other case here
+  // runs); the frame they all end in takes every record back.
+  std::vector<float> many(500, 0.0f);
+  for (float& v : many) Tweens::To(v, v + 1.0f, 0.1f).OnComplete([this] { ++done; });
+  Tweens::Update(UpdateKind::Normal, kFrame, kFrame);
+  const long allocations = test_support::AllocationsDuring([&] {
+    for (int frame = 0; frame < 10; ++frame) Tweens::Update(UpdateKind::Normal, kFrame, kFrame);
+  });
+  if (test_support::kAllocationsCounted) {
+    EXPECT_EQ(allocations, 0);
+  }
+  EXPECT_EQ(done, 500);
+  EXPECT_EQ(Tweens::Count(), 0u);
 }
