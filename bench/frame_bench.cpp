@@ -473,10 +473,12 @@ struct BareYard {
 
 // ---- Side by side -------------------------------------------------------------------------------
 
-// Frame costs per enemy count, engine and bare, for the growth benchmark.
+// Frame costs per enemy count for the growth benchmark: the engine and the bare side interleaved,
+// and the engine alone.
 struct FrameCost {
   double engine = 0.0;
   double raw = 0.0;
+  double alone = 0.0;
 };
 std::map<int, FrameCost>& CostByCount() {
   static std::map<int, FrameCost> costs;
@@ -548,7 +550,8 @@ void BM_ChaseFrame(benchmark::State& state) {
     state.counters["raw_manifolds"] = bare.dispatcher.getNumManifolds();
     state.counters["raw_bodies"] = static_cast<double>(bare.counterparts.size());
     state.counters["engine_allocs_per_frame"] = static_cast<double>(engineAllocations) / frames;
-    CostByCount()[count] = {engineTime / frames, rawTime / frames};
+    CostByCount()[count].engine = engineTime / frames;
+    CostByCount()[count].raw = rawTime / frames;
   }
   Tweens::Reset();
 }
@@ -563,10 +566,6 @@ BENCHMARK(BM_ChaseFrame)
 
 // The same chase with the engine alone, as in the game: no bare side between two frames to take the
 // caches over. Its cost per frame goes into the growth benchmark beside the interleaved one.
-std::map<int, double>& AloneCostByCount() {
-  static std::map<int, double> costs;
-  return costs;
-}
 
 void BM_EngineAloneFrame(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
@@ -592,7 +591,7 @@ void BM_EngineAloneFrame(benchmark::State& state) {
     const double frames = static_cast<double>(state.iterations());
     state.counters["engine_us"] = engineTime / frames * 1e6;
     state.counters["engine_us_per_enemy"] = engineTime / frames / count * 1e6;
-    AloneCostByCount()[count] = engineTime / frames;
+    CostByCount()[count].alone = engineTime / frames;
   }
   Tweens::Reset();
 }
@@ -603,15 +602,18 @@ BENCHMARK(BM_EngineAloneFrame)->Arg(100)->Arg(400)->Iterations(600)->UseManualTi
 // (how much of it the scene itself asks for), "alone_growth" the engine's running alone.
 void BM_GrowthFrom100To400(benchmark::State& state) {
   const auto& costs = CostByCount();
-  const auto& alone = AloneCostByCount();
-  if (!costs.count(100) || !costs.count(400) || !alone.count(100) || !alone.count(400)) {
+  const auto measured = [&](int count) {
+    const auto found = costs.find(count);
+    return found != costs.end() && found->second.engine > 0.0 && found->second.alone > 0.0;
+  };
+  if (!measured(100) || !measured(400)) {
     state.SkipWithError("run BM_ChaseFrame and BM_EngineAloneFrame at 100 and 400 first");
     return;
   }
   for (auto _ : state) benchmark::DoNotOptimize(costs);
   state.counters["growth"] = costs.at(400).engine / costs.at(100).engine;
   state.counters["raw_growth"] = costs.at(400).raw / costs.at(100).raw;
-  state.counters["alone_growth"] = alone.at(400) / alone.at(100);
+  state.counters["alone_growth"] = costs.at(400).alone / costs.at(100).alone;
 }
 BENCHMARK(BM_GrowthFrom100To400)->Iterations(1);
 
