@@ -18,6 +18,7 @@
 #include "platform/physics/QueryRunner.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/ShapeBuilder.h"
+#include "platform/physics/SimulationWorld.h"
 #include "platform/physics/SplitBroadphase.h"
 #include "platform/scene/SceneObject.h"
 
@@ -186,8 +187,7 @@ BulletScene::BulletScene(const PhysicsSettings& settings) : settings_(settings) 
   dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
   broadphase_ = std::make_unique<SplitBroadphase>(StartsPairs);
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                     configuration_.get());
+  world_ = std::make_unique<SimulationWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), configuration_.get());
   filter_ = std::make_unique<PairFilter>();
   world_->getPairCache()->setOverlapFilterCallback(filter_.get());
   // Static colliders change their boxes only when the sync moves them.
@@ -741,14 +741,16 @@ void BulletScene::RebuildJoint(JointRecord& record) {
   cone.setFrames(frameA, frameB);
   constexpr float toRadians = 3.14159265358979f / 180.0f;
   cone.setLimit(joint.swing1Limit() * toRadians, joint.swing2Limit() * toRadians, joint.twistLimit() * toRadians);
-  world_->addConstraint(&cone, true);
   record.linked = true;
+  record.solved = !a->kinematic || (b && !b->kinematic);
+  if (record.solved) world_->addConstraint(&cone, true);
 }
 
 void BulletScene::UnlinkJoint(JointRecord& record) {
   if (!record.linked) return;
-  world_->removeConstraint(record.constraint.get());
+  if (record.solved) world_->removeConstraint(record.constraint.get());
   record.linked = false;
+  record.solved = false;
 }
 
 void BulletScene::ReleaseJoint(JointRecord& record) {
@@ -767,10 +769,10 @@ void BulletScene::Prepare() {
   Flush();
 }
 
-// Within a step Bullet brings the boxes of all awake objects up to date itself, once for all of
-// them; outside one (before a query) a moved object's box is updated at once.
+// A moved object's box is updated at once, while the object is at hand, except for an awake
+// dynamic body within a step: the step's box pass updates it after the move anyway.
 void BulletScene::UpdateBox(btCollisionObject& object) {
-  if (stepping_ && object.isActive()) return;
+  if (stepping_ && btRigidBody::upcast(&object) && !object.isStaticOrKinematicObject() && object.isActive()) return;
   world_->updateSingleAabb(&object);
 }
 
@@ -829,12 +831,19 @@ bool BulletScene::NodeMoved(const BodyRecord& record) const {
   return record.parent && !SameMatrix(record.parent->localToWorld(), record.parentMatrix);
 }
 
+// Below a parent body of unit scale, the world pose is the parent body's carried on by the node's
+// local pose: a figure's bones find theirs without the world matrices of their nodes, which the
+// animation has just made stale.
 void BulletScene::RememberNode(BodyRecord& record) {
   const Node& node = *record.node;
   record.localPosition = node.localPosition();
   record.localRotation = node.localRotation();
   record.localScale = node.localScale();
-  record.world = NodePose(node);
+  const BodyRecord* above = record.parentBody;
+  if (above && above->inWorld && !above->dirty && above->scale == Vec3(1.0f) && node.parent() == above->node)
+    record.world = Compose(above->world, Pose{record.localPosition, record.localRotation});
+  else
+    record.world = NodePose(node);
   if (record.parent && !record.parentBody) record.parentMatrix = record.parent->localToWorld();
 }
 
@@ -939,7 +948,10 @@ void BulletScene::ApplyMoves() {
     const btTransform pose = ToBullet(Compose(target, record->com));
     rb.setWorldTransform(pose);
     // A kinematic body travels: Bullet takes its velocity from the last pose to this one.
-    if (!record->kinematic) rb.setInterpolationWorldTransform(pose);
+    if (record->kinematic)
+      world_->Travel(rb);
+    else
+      rb.setInterpolationWorldTransform(pose);
     rb.activate(true);
     UpdateBox(rb);
   }

@@ -13,13 +13,13 @@ class btCollisionObject;
 class btDefaultCollisionConfiguration;
 class btCollisionDispatcher;
 class btSequentialImpulseConstraintSolver;
-class btDiscreteDynamicsWorld;
 struct btOverlapFilterCallback;
 
 namespace engine::detail {
 
 class ContactTracker;
 class QueryRunner;
+class SimulationWorld;
 class SplitBroadphase;
 
 // Owns the Bullet world and a record per collider, body and joint that takes part. Structural
@@ -113,7 +113,7 @@ class BulletScene {
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
   std::unique_ptr<SplitBroadphase> broadphase_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
-  std::unique_ptr<btDiscreteDynamicsWorld> world_;
+  std::unique_ptr<SimulationWorld> world_;
   std::unique_ptr<btOverlapFilterCallback> filter_;
   std::unique_ptr<ContactTracker> contacts_;
   std::unique_ptr<QueryRunner> queries_;
@@ -132,7 +132,7 @@ class BulletScene {
   std::vector<ColliderRecord*> flushColliders_;  // kept buffers for the flush
   std::vector<BodyRecord*> flushBodies_;
   bool listsDirty_ = false;  // records left bodies_ or tracked_
-  bool stepping_ = false;       // between the step's sync and Bullet's own box update
+  bool stepping_ = false;       // between the step's sync and its box pass over dynamic bodies
   bool layersChanged_ = true;  // some object changed its layer since the last sync
   std::uint64_t seenLayerChanges_ = 0;
   bool reorder_ = false;     // bodies_ may no longer list parents first

@@ -90,7 +90,10 @@ struct JointRecord {
   // joint is out of the world (a body switching between kinematic and dynamic, the joint
   // disabled) and used again when it links the same bodies.
   std::unique_ptr<btTypedConstraint> constraint;
-  bool linked = false;  // the constraint is in the world
+  bool linked = false;  // the constraint holds its bodies
+  // The constraint is in Bullet's world, which it needs only while one of its bodies is dynamic:
+  // between two kinematic bodies (or one and the world) there is nothing to solve.
+  bool solved = false;
   BodyRecord* a = nullptr;
   BodyRecord* b = nullptr;
 };

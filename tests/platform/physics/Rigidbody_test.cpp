@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "PhysicsFixture.h"
@@ -203,6 +204,112 @@ TEST_F(RigidbodyTest, MoveRotationTurnsAKinematicBodyAndMovedNodesTeleport) {
   dynamic.node().SetPosition(Vec3(10.0f, 7.0f, 0.0f));
   Steps(1);
   ExpectNear(dynamic.node().position(), Vec3(10.0f, 7.0f, 0.0f), 1e-5f);
+}
+
+// Only MovePosition gives a kinematic body a velocity, for the step it travels; a body placed by
+// its node teleports, and one that stops comes to rest at the next step.
+TEST_F(RigidbodyTest, AKinematicBodyHasAVelocityOnlyWhileItTravels) {
+  Rigidbody& body = Box("body", Vec3(0.0f, 3.0f, 0.0f));
+  body.SetIsKinematic(true);
+  Steps(1);
+  const auto travel = [&](float x) {
+    body.MovePosition(Vec3(x, 3.0f, 0.0f));
+    Steps(1);
+  };
+  travel(0.04f);
+  ExpectNear(body.velocity(), Vec3(2.0f, 0.0f, 0.0f), 1e-3f);
+  travel(0.12f);
+  ExpectNear(body.velocity(), Vec3(4.0f, 0.0f, 0.0f), 1e-3f);
+  Steps(1);
+  ExpectNear(body.velocity(), Vec3(0.0f), 1e-6f);
+  body.node().SetPosition(Vec3(5.0f, 3.0f, 0.0f));
+  Steps(1);
+  ExpectNear(body.velocity(), Vec3(0.0f), 1e-6f);
+  travel(5.02f);
+  ExpectNear(body.velocity(), Vec3(1.0f, 0.0f, 0.0f), 1e-3f);
+
+  // A body that goes while it travels or comes to rest leaves nothing behind.
+  body.MovePosition(Vec3(6.0f, 3.0f, 0.0f));
+  Frames(1);
+  scene().Destroy(body.sceneObject());
+  Steps(3);
+  Rigidbody& other = Box("other", Vec3(0.0f, 3.0f, 0.0f));
+  other.SetIsKinematic(true);
+  other.MovePosition(Vec3(0.02f, 3.0f, 0.0f));
+  Steps(1);
+  ExpectNear(other.velocity(), Vec3(1.0f, 0.0f, 0.0f), 1e-3f);
+}
+
+// A kinematic body moved by its node or by MovePosition, and a trigger carried by it, are found
+// where they went: a dynamic body in their way is met there.
+TEST_F(RigidbodyTest, MovedKinematicBodiesAreMetWhereTheyWent) {
+  for (const bool byNode : {true, false}) {
+    SCOPED_TRACE(byNode ? "moved by its node" : "moved by MovePosition");
+    Rigidbody& crate = Box("crate", Vec3(0.0f, 0.5f, 0.0f));
+    crate.SetUseGravity(false);
+    Rigidbody& wall = Box("wall", Vec3(-3.1f, 0.5f, 0.0f));
+    wall.SetIsKinematic(true);
+    SphereCollider& sensor = wall.sceneObject().AddComponent<SphereCollider>();
+    sensor.SetRadius(1.5f);
+    sensor.SetIsTrigger(true);
+    Record(crate.sceneObject());
+    log.clear();
+    Steps(5);
+    EXPECT_TRUE(log.empty());
+    for (int step = 1; step <= 25; ++step) {
+      const Vec3 place(-3.1f + 0.1f * static_cast<float>(step), 0.5f, 0.0f);
+      if (byNode)
+        wall.node().SetPosition(place);
+      else
+        wall.MovePosition(place);
+      Steps(1);
+    }
+    EXPECT_GT(crate.node().position().x, 0.1f) << "the wall pushed the crate";
+    EXPECT_NE(std::find(log.begin(), log.end(), "crate enter wall"), log.end());
+    scene().Destroy(crate.sceneObject());
+    scene().Destroy(wall.sceneObject());
+    Frames(1);
+  }
+}
+
+// An animated arm: a kinematic root, a plain node between, and two bodies below, turned and moved
+// every step. The simulation finds each body where its node is, whether the bodies above are
+// scaled or not.
+TEST_F(RigidbodyTest, KinematicBonesAreWhereTheirNodesAreAfterEveryMove) {
+  for (const float rootScale : {1.0f, 2.0f}) {
+    SCOPED_TRACE(rootScale);
+    const auto bone = [&](const char* name, Node* parent, const Vec3& local) -> Rigidbody& {
+      SceneObject& object = scene().CreateObject(name, parent);
+      object.node().SetLocalPosition(local);
+      object.AddComponent<BoxCollider>().SetSize(Vec3(0.4f));
+      Rigidbody& body = object.AddComponent<Rigidbody>();
+      body.SetIsKinematic(true);
+      return body;
+    };
+    Rigidbody& root = bone("root", nullptr, Vec3(0.0f, 1.0f, 0.0f));
+    root.node().SetLocalScale(Vec3(rootScale));
+    SceneObject& shoulder = scene().CreateObject("shoulder", &root.node());
+    shoulder.node().SetLocalPosition(Vec3(1.0f, 0.0f, 0.0f));
+    Rigidbody& arm = bone("arm", &shoulder.node(), Vec3(1.0f, 0.0f, 0.0f));
+    Rigidbody& hand = bone("hand", &arm.node(), Vec3(2.0f, 0.0f, 0.0f));
+    Steps(1);
+    for (int step = 1; step <= 6; ++step) {
+      SCOPED_TRACE(step);
+      root.node().SetPositionAndRotation(Vec3(0.5f * static_cast<float>(step), 1.0f, 0.0f),
+                                         Euler(0.0f, 15.0f * static_cast<float>(step), 0.0f));
+      shoulder.node().SetLocalRotation(Euler(0.0f, 0.0f, 5.0f * static_cast<float>(step)));
+      arm.node().SetLocalRotation(Euler(0.0f, -10.0f * static_cast<float>(step), 10.0f));
+      Steps(1);
+      for (Rigidbody* body : {&root, &arm, &hand}) {
+        const Vec3 above = body->node().position() + Vec3(0.0f, 5.0f, 0.0f);
+        const std::optional<RaycastHit> hit = Physics::Raycast(above, -axis::up, 10.0f);
+        ASSERT_TRUE(hit.has_value()) << body->sceneObject().name();
+        EXPECT_EQ(hit->rigidbody, body) << body->sceneObject().name();
+      }
+    }
+    scene().Destroy(root.sceneObject());
+    Frames(1);
+  }
 }
 
 TEST_F(RigidbodyTest, ChildCollidersMakeOneBodyAroundTheirCentreOfMass) {
