@@ -808,8 +808,8 @@ void BulletScene::SyncBody(BodyRecord& record) {
     record.parent = node.parent();
     reorder_ = true;
   }
-  RememberNode(record);
-  if (node.lossyScale() != record.scale) {
+  const bool sameScale = RememberNode(record);
+  if (!sameScale && node.lossyScale() != record.scale) {
     for (ColliderRecord* part : record.solids) ShapeChanged(*part);
     MarkDirty(record);
     return;
@@ -832,19 +832,23 @@ bool BulletScene::NodeMoved(const BodyRecord& record) const {
 }
 
 // Below a parent body of unit scale, the world pose is the parent body's carried on by the node's
-// local pose: a figure's bones find theirs without the world matrices of their nodes, which the
-// animation has just made stale.
-void BulletScene::RememberNode(BodyRecord& record) {
+// local pose, and the scale stays what it was unless the node's own changed: a figure's bones
+// find theirs without the world matrices of their nodes, which the animation has just made stale.
+// Tells whether the node's world scale is known to be unchanged.
+bool BulletScene::RememberNode(BodyRecord& record) {
   const Node& node = *record.node;
+  const bool sameLocalScale = node.localScale() == record.localScale;
   record.localPosition = node.localPosition();
   record.localRotation = node.localRotation();
   record.localScale = node.localScale();
   const BodyRecord* above = record.parentBody;
-  if (above && above->inWorld && !above->dirty && above->scale == Vec3(1.0f) && node.parent() == above->node)
+  if (above && above->inWorld && !above->dirty && above->scale == Vec3(1.0f) && node.parent() == above->node) {
     record.world = Compose(above->world, Pose{record.localPosition, record.localRotation});
-  else
-    record.world = NodePose(node);
+    return sameLocalScale;
+  }
+  record.world = NodePose(node);
   if (record.parent && !record.parentBody) record.parentMatrix = record.parent->localToWorld();
+  return false;
 }
 
 // The layer of the body's own object, which its parts on that object share; parts on other

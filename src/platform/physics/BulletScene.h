@@ -97,7 +97,7 @@ class BulletScene {
   void SyncPoses();
   void SyncBody(BodyRecord& record);
   bool NodeMoved(const BodyRecord& record) const;
-  void RememberNode(BodyRecord& record);
+  bool RememberNode(BodyRecord& record);
   void SyncTracked(ColliderRecord& record);
   void CheckLayer(BodyRecord& record);
   void UpdateBox(btCollisionObject& object);

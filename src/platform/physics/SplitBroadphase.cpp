@@ -121,12 +121,11 @@ void SplitBroadphase::setAabb(btBroadphaseProxy* base, const btVector3& aabbMin,
     Unplace(proxy);
     Place(proxy, box);
   } else {
+    // A jump is padded as well: a body without colliders has a box of no size, which every move
+    // would take clear of an unpadded leaf.
     btDbvt& tree = trees_[proxy.kind][proxy.shelf];
-    if (!Intersect(proxy.leaf->volume, box)) {
-      tree.update(proxy.leaf, box);  // a jump: the exact box, padded at the next move
-    } else if (!tree.update(proxy.leaf, box, proxy.kind == kStarters ? kStarterPadding : kAnswererPadding)) {
+    if (!tree.update(proxy.leaf, box, proxy.kind == kStarters ? kStarterPadding : kAnswererPadding))
       return;  // still inside its padded box
-    }
   }
   FindPairs(proxy);
 }

@@ -307,6 +307,16 @@ TEST_F(RigidbodyTest, KinematicBonesAreWhereTheirNodesAreAfterEveryMove) {
         EXPECT_EQ(hit->rigidbody, body) << body->sceneObject().name();
       }
     }
+    // A bone scaled on its own grows its box.
+    const auto handMet = [&] {
+      const Vec3 beside = hand.node().position() + Vec3(0.0f, 5.0f, 0.0f) + hand.node().right() * 1.0f;
+      const std::optional<RaycastHit> hit = Physics::Raycast(beside, -axis::up, 10.0f);
+      return hit && hit->rigidbody == &hand;
+    };
+    EXPECT_FALSE(handMet());
+    hand.node().SetLocalScale(Vec3(6.0f));
+    Steps(1);
+    EXPECT_TRUE(handMet());
     scene().Destroy(root.sceneObject());
     Frames(1);
   }
