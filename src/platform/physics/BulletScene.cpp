@@ -590,6 +590,7 @@ void BulletScene::RebuildBody(BodyRecord& record) {
     record.kinematic = kinematic;
   }
   ApplyBodySettings(record);
+  MeasureBox(record);
   RefreshInfo(record);
   for (ColliderRecord* trigger : record.triggers) RefreshInfo(*trigger);
   const btTransform pose = ToBullet(Compose(NodePose(node), record.com));
@@ -626,6 +627,7 @@ void BulletScene::ApplyBodySettings(BodyRecord& record) {
 
 void BulletScene::AddBodyToWorld(BodyRecord& record) {
   world_->addRigidBody(record.rb.get(), FilterBits(record.info.layers), FilterBits(record.info.collides));
+  record.leafKnown = false;
   record.rb->activate(true);
   record.inWorld = true;
   record.awake = true;
@@ -676,6 +678,7 @@ void BulletScene::RefreshInfo(BodyRecord& record) const {
   record.info.trigger = false;
   record.info.dynamic = !record.rigidbody->isKinematic();
   SetProxyFilter(record.rb.get(), record.info);
+  record.leafKnown = false;  // a proxy refreshed after this is a new one
 }
 
 // The matrix changed: every object is filtered anew (Bullet keeps the pairs it already has).
@@ -776,6 +779,48 @@ void BulletScene::UpdateBox(btCollisionObject& object) {
   world_->updateSingleAabb(&object);
 }
 
+// A kinematic body works out its box from its pose and its record alone, and the broadphase hears
+// of the move only once the box leaves the leaf that held it: a bone that moves a little at every
+// step costs the broadphase (and the memory of its shape and proxy) only now and then. A body
+// without colliders has no box to keep: its empty shape meets nothing.
+void BulletScene::UpdateBodyBox(BodyRecord& record, const btTransform& pose) {
+  if (record.solids.empty()) return;
+  btRigidBody& rb = *record.rb;
+  if (!record.kinematic) return UpdateBox(rb);
+  const btMatrix3x3 turn = pose.getBasis().absolute();
+  const btVector3 half = ToBullet(record.boxHalf);
+  const btVector3 centre = pose(ToBullet(record.boxCentre));
+  const btVector3 extent(turn[0].dot(half), turn[1].dot(half), turn[2].dot(half));
+  const Vec3 low = FromBullet(centre - extent);
+  const Vec3 high = FromBullet(centre + extent);
+  if (record.leafKnown && glm::all(glm::greaterThanEqual(low, record.leafMin)) &&
+      glm::all(glm::lessThanEqual(high, record.leafMax)))
+    return;
+  world_->updateSingleAabb(&rb);
+  const btBroadphaseProxy* proxy = rb.getBroadphaseHandle();
+  if (!proxy) return;
+  // Whatever Bullet's own box holds beyond the worked-out one widens it from here on.
+  const Vec3 beyond = glm::max(low - FromBullet(proxy->m_aabbMin), FromBullet(proxy->m_aabbMax) - high);
+  const float widen = std::max({beyond.x, beyond.y, beyond.z, 0.0f});
+  if (widen > 0.0f) {
+    record.boxHalf += Vec3(widen);
+    return;  // the leaf is read once the box is known to hold Bullet's
+  }
+  const btDbvtVolume& leaf = SplitBroadphase::LeafOf(*proxy);
+  record.leafMin = FromBullet(leaf.Mins());
+  record.leafMax = FromBullet(leaf.Maxs());
+  record.leafKnown = true;
+}
+
+// The shape's box in the body's frame, with the contact margin Bullet adds to every box.
+void BulletScene::MeasureBox(BodyRecord& record) {
+  btVector3 low, high;
+  record.rb->getCollisionShape()->getAabb(btTransform::getIdentity(), low, high);
+  record.boxCentre = FromBullet((low + high) * 0.5f);
+  record.boxHalf = FromBullet((high - low) * 0.5f) + Vec3(gContactBreakingThreshold);
+  record.leafKnown = false;
+}
+
 void BulletScene::SyncPoses() {
   if (listsDirty_) {
     listsDirty_ = false;
@@ -819,7 +864,7 @@ void BulletScene::SyncBody(BodyRecord& record) {
   rb.setWorldTransform(pose);
   rb.setInterpolationWorldTransform(pose);
   rb.activate(true);  // kinematic bodies wake only when forced
-  UpdateBox(rb);
+  UpdateBodyBox(record, pose);
 }
 
 bool BulletScene::NodeMoved(const BodyRecord& record) const {
@@ -957,7 +1002,7 @@ void BulletScene::ApplyMoves() {
     else
       rb.setInterpolationWorldTransform(pose);
     rb.activate(true);
-    UpdateBox(rb);
+    UpdateBodyBox(*record, pose);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 class btCollisionObject;
+class btTransform;
 class btDefaultCollisionConfiguration;
 class btCollisionDispatcher;
 class btSequentialImpulseConstraintSolver;
@@ -101,6 +102,8 @@ class BulletScene {
   void SyncTracked(ColliderRecord& record);
   void CheckLayer(BodyRecord& record);
   void UpdateBox(btCollisionObject& object);
+  void UpdateBodyBox(BodyRecord& record, const btTransform& pose);
+  void MeasureBox(BodyRecord& record);
   void UpdateFollowers(BodyRecord& record);
   void OrderBodies();
   void ApplyMoves();

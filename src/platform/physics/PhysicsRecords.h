@@ -123,6 +123,14 @@ struct alignas(64) BodyRecord {
   Quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
   Vec3 localScale{1.0f};
   Pose world;  // the node's world pose as last written or seen
+  // A kinematic body's box: its shape's box in the body's frame (the half size allows for any
+  // turn and the contact margin), and the broadphase leaf that held it when last read. While
+  // the box stays inside that leaf, the body's moves leave the broadphase alone.
+  Vec3 boxCentre{0.0f};
+  Vec3 boxHalf{0.0f};
+  Vec3 leafMin{0.0f};
+  Vec3 leafMax{0.0f};
+  bool leafKnown = false;
   // The centre-of-mass frame in the node's unscaled frame, and its inverse.
   Pose comInverse;
   Pose com;

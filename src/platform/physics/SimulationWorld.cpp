@@ -41,9 +41,11 @@ void SimulationWorld::removeRigidBody(btRigidBody* body) {
   btDiscreteDynamicsWorld::removeRigidBody(body);
 }
 
+// A body without colliders (an empty shape) meets nothing, so its box is of no use.
 void SimulationWorld::updateAabbs() {
   for (btRigidBody* body : dynamic_)
-    if (body->isActive()) updateSingleAabb(body);
+    if (body->isActive() && body->getCollisionShape()->getShapeType() != EMPTY_SHAPE_PROXYTYPE)
+      updateSingleAabb(body);
 }
 
 // What Bullet's own pass computes: the velocity from the pose at the step before to the pose now,

@@ -144,6 +144,10 @@ void SplitBroadphase::FindPairs(Proxy& proxy) {
     }
 }
 
+const btDbvtVolume& SplitBroadphase::LeafOf(const btBroadphaseProxy& proxy) {
+  return static_cast<const Proxy&>(proxy).leaf->volume;
+}
+
 template <class Self, class Visit>
 void SplitBroadphase::ForEachTree(Self& self, Visit visit) {
   for (int kind = kStarters; kind < kKinds; ++kind)

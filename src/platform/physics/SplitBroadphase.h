@@ -49,6 +49,9 @@ class SplitBroadphase final : public btBroadphaseInterface {
   void getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const override;
   void printStats() override {}
 
+  // The padded box the proxy's leaf holds in its tree.
+  static const btDbvtVolume& LeafOf(const btBroadphaseProxy& proxy);
+
   // Calls `visit(const btDbvtNode* leaf)` for every proxy whose padded box meets the box; the
   // leaf's data is the btBroadphaseProxy. Allocates nothing once its stack has grown.
   void VisitBox(const btDbvtVolume& box, btDbvt::ICollide& visit);

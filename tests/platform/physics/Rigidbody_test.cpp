@@ -322,6 +322,29 @@ TEST_F(RigidbodyTest, KinematicBonesAreWhereTheirNodesAreAfterEveryMove) {
   }
 }
 
+// A long kinematic bar that turns and creeps a little at every step, as a limb does: small moves
+// leave its leaf in the broadphase alone, yet a ray finds the bar's tip at every step.
+TEST_F(RigidbodyTest, ACreepingTurningKinematicBarIsFoundAtItsTips) {
+  SceneObject& object = Object("bar", Vec3(0.0f, 2.0f, 0.0f));
+  object.AddComponent<BoxCollider>().SetSize(Vec3(0.1f, 3.0f, 0.1f));
+  Rigidbody& bar = object.AddComponent<Rigidbody>();
+  bar.SetIsKinematic(true);
+  Steps(1);
+  for (int step = 1; step <= 40; ++step) {
+    SCOPED_TRACE(step);
+    const float turn = 4.0f * static_cast<float>(step);
+    object.node().SetPositionAndRotation(Vec3(0.01f * static_cast<float>(step), 2.0f, 0.0f),
+                                         Euler(0.0f, 0.0f, turn));
+    Steps(1);
+    for (const float end : {-1.0f, 1.0f}) {
+      const Vec3 tip = object.node().TransformPoint(Vec3(0.0f, 1.45f * end, 0.0f));
+      const std::optional<RaycastHit> hit = Physics::Raycast(tip + Vec3(0.0f, 0.0f, 3.0f), -axis::forward, 6.0f);
+      ASSERT_TRUE(hit.has_value()) << "tip " << end;
+      EXPECT_EQ(hit->rigidbody, &bar);
+    }
+  }
+}
+
 TEST_F(RigidbodyTest, ChildCollidersMakeOneBodyAroundTheirCentreOfMass) {
   SceneObject& root = Object("dumbbell", Vec3(0.0f, 10.0f, 0.0f));
   Rigidbody& body = root.AddComponent<Rigidbody>();
