@@ -105,24 +105,26 @@ struct JointRecord {
 // as last written or seen, and its parent's world pose is either that of the parent's body (which
 // comes first in the list) or, for a parent without a body, its world matrix as last seen.
 struct alignas(64) BodyRecord {
-  std::unique_ptr<btRigidBody> rb;
+  // The first cache line holds what finds out whether the node moved.
   Node* node = nullptr;              // the body's node
   Node* parent = nullptr;            // the node's parent as last seen
   BodyRecord* parentBody = nullptr;  // the body of that parent, if it has one in the simulation
-  ObjectInfo info;
+  Quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  Vec3 localPosition{0.0f};
   bool inWorld = false;
+  bool moved = false;      // the node moved since the last sync (found by that sync)
   bool kinematic = false;  // as the simulation has it
   bool awake = false;      // was written back after the latest step
   bool comAtNode = true;   // the centre-of-mass frame is the node's own
   bool followers = false;  // has triggers or parts on other nodes, which move with it
-  bool moved = false;      // the node moved since the last sync (found by that sync)
   bool hasMovePosition = false;
   bool hasMoveRotation = false;
-  int layer = 0;  // the node's object's layer as last seen
-  Vec3 localPosition{0.0f};
-  Quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  bool leafKnown = false;  // leafMin and leafMax hold the leaf as it is
+  // The next ones what a moved body writes.
+  std::unique_ptr<btRigidBody> rb;
   Vec3 localScale{1.0f};
-  Pose world;  // the node's world pose as last written or seen
+  int layer = 0;  // the node's object's layer as last seen
+  Pose world;     // the node's world pose as last written or seen
   // A kinematic body's box: its shape's box in the body's frame (the half size allows for any
   // turn and the contact margin), and the broadphase leaf that held it when last read. While
   // the box stays inside that leaf, the body's moves leave the broadphase alone.
@@ -130,11 +132,11 @@ struct alignas(64) BodyRecord {
   Vec3 boxHalf{0.0f};
   Vec3 leafMin{0.0f};
   Vec3 leafMax{0.0f};
-  bool leafKnown = false;
   // The centre-of-mass frame in the node's unscaled frame, and its inverse.
   Pose comInverse;
   Pose com;
   Mat4 parentMatrix{0.0f};  // for a parent without a body
+  ObjectInfo info;
 
   BulletScene* scene = nullptr;
   std::size_t slot = 0;  // place in the scene's list of records

@@ -15,7 +15,7 @@ enum class Space { World, Self };
 // recomputed only after a change to the node or one of its ancestors. A change marks only the
 // node itself; a read finds out whether anything above changed by comparing versions upwards,
 // and not even that when nothing anywhere changed since the node was last read.
-class Node {
+class alignas(64) Node {
  public:
   explicit Node(SceneObject& owner) : owner_(&owner) {}
   Node(const Node&) = delete;
@@ -102,16 +102,18 @@ class Node {
   // Counts changes to any node's local pose or parent.
   static inline std::uint64_t changeEpoch_ = 1;
 
-  SceneObject* owner_;
+  // The local pose and the parent share the node's first cache line: animation writes them and
+  // the physics sync compares them for every bone at every step.
   Node* parent_ = nullptr;
+  Vec3 localPosition_{0.0f};
+  Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  Vec3 localScale_{1.0f};
+  mutable bool localChanged_ = true;
+  SceneObject* owner_;
   std::vector<Node*> children_;
   mutable std::uint64_t checkedEpoch_ = 0;       // the cache was known good in this epoch
   mutable std::uint64_t worldVersion_ = 0;       // counts recomputations of the world pose
   mutable std::uint64_t parentVersionSeen_ = 0;  // the parent's worldVersion_ it was computed from
-  mutable bool localChanged_ = true;
-  Vec3 localPosition_{0.0f};
-  Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-  Vec3 localScale_{1.0f};
 
   mutable Mat4 localToWorld_{1.0f};
   mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
