@@ -629,6 +629,7 @@ void BulletScene::AddBodyToWorld(BodyRecord& record) {
   world_->addRigidBody(record.rb.get(), FilterBits(record.info.layers), FilterBits(record.info.collides));
   record.leafKnown = false;
   record.rb->activate(true);
+  record.wokenAt = steps_;
   record.inWorld = true;
   record.awake = true;
   if (!record.listed) {
@@ -861,10 +862,26 @@ void BulletScene::SyncBody(BodyRecord& record) {
   }
   btRigidBody& rb = *record.rb;
   const btTransform pose = TransformOf(record.comAtNode ? record.world : Compose(record.world, record.com));
-  rb.setWorldTransform(pose);
-  rb.setInterpolationWorldTransform(pose);
-  rb.activate(true);  // kinematic bodies wake only when forced
+  if (record.kinematic) {
+    // Only stores into the body, which the processor need not wait for: a kinematic body placed
+    // by the sync keeps no velocity, so Bullet's pose of the step before is of no use to it (a
+    // MovePosition sets it), and it is woken often enough never to fall asleep while it moves.
+    rb.getWorldTransform() = pose;
+    KeepAwake(record);
+  } else {
+    rb.setWorldTransform(pose);
+    rb.setInterpolationWorldTransform(pose);
+    rb.activate(true);
+  }
   UpdateBodyBox(record, pose);
+}
+
+// Bullet lets a kinematic body fall asleep once it has not been woken for two seconds.
+void BulletScene::KeepAwake(BodyRecord& record) {
+  constexpr std::uint32_t kWakeEvery = static_cast<std::uint32_t>(0.5f / Time::kPhysicsStep);
+  if (steps_ - record.wokenAt < kWakeEvery) return;
+  record.rb->activate(true);  // kinematic bodies wake only when forced
+  record.wokenAt = steps_;
 }
 
 bool BulletScene::NodeMoved(const BodyRecord& record) const {
@@ -995,18 +1012,22 @@ void BulletScene::ApplyMoves() {
     const Pose target{record->hasMovePosition ? record->movePosition : current.position,
                       record->hasMoveRotation ? record->moveRotation : current.rotation};
     const btTransform pose = ToBullet(Compose(target, record->com));
-    rb.setWorldTransform(pose);
-    // A kinematic body travels: Bullet takes its velocity from the last pose to this one.
-    if (record->kinematic)
+    // A kinematic body travels: Bullet takes its velocity from the pose now to the target.
+    if (record->kinematic) {
+      rb.setInterpolationWorldTransform(rb.getWorldTransform());
       world_->Travel(rb);
-    else
+    } else {
       rb.setInterpolationWorldTransform(pose);
+    }
+    rb.setWorldTransform(pose);
     rb.activate(true);
+    record->wokenAt = steps_;
     UpdateBodyBox(*record, pose);
   }
 }
 
 void BulletScene::Step(float dt) {
+  ++steps_;
   stepping_ = true;
   Prepare();
   ApplyMoves();

@@ -101,6 +101,7 @@ class BulletScene {
   bool RememberNode(BodyRecord& record);
   void SyncTracked(ColliderRecord& record);
   void CheckLayer(BodyRecord& record);
+  void KeepAwake(BodyRecord& record);
   void UpdateBox(btCollisionObject& object);
   void UpdateBodyBox(BodyRecord& record, const btTransform& pose);
   void MeasureBox(BodyRecord& record);
@@ -138,6 +139,7 @@ class BulletScene {
   bool stepping_ = false;       // between the step's sync and its box pass over dynamic bodies
   bool layersChanged_ = true;  // some object changed its layer since the last sync
   std::uint64_t seenLayerChanges_ = 0;
+  std::uint32_t steps_ = 0;  // steps taken, for waking kinematic bodies now and then
   bool reorder_ = false;     // bodies_ may no longer list parents first
   bool filtersDirty_ = false;
   bool bodiesArrived_ = false;

@@ -49,12 +49,15 @@ void SimulationWorld::updateAabbs() {
 }
 
 // What Bullet's own pass computes: the velocity from the pose at the step before to the pose now,
-// which is zero for every kinematic body that neither travels now nor did at the step before.
-// A body that travels again keeps its pose from the step before until its own turn comes.
+// which is zero for every kinematic body that does not travel now: one that arrives comes to
+// rest, and a body placed by its node teleports. A travelling body keeps the pose it travels
+// from until its own turn comes.
 void SimulationWorld::saveKinematicState(btScalar timeStep) {
   for (btRigidBody* body : arriving_)
-    if (body->getUserIndex3() != kTravels && body->getActivationState() != ISLAND_SLEEPING)
+    if (body->getUserIndex3() != kTravels && body->getActivationState() != ISLAND_SLEEPING) {
+      body->setInterpolationWorldTransform(body->getWorldTransform());  // placed since, if at all
       body->saveKinematicState(timeStep);
+    }
   for (btRigidBody* body : travelling_) {
     body->setUserIndex3(0);
     if (body->isKinematicObject() && body->getActivationState() != ISLAND_SLEEPING) body->saveKinematicState(timeStep);

@@ -240,6 +240,28 @@ TEST_F(RigidbodyTest, AKinematicBodyHasAVelocityOnlyWhileItTravels) {
   ExpectNear(other.velocity(), Vec3(1.0f, 0.0f, 0.0f), 1e-3f);
 }
 
+// A kinematic body stays awake while its node moves it, and falls asleep once it has been still
+// for a while; moving it again wakes it at once.
+TEST_F(RigidbodyTest, AKinematicBodySleepsOnlyOnceItStaysStill) {
+  Rigidbody& body = Box("body", Vec3(0.0f, 3.0f, 0.0f));
+  body.SetIsKinematic(true);
+  const auto walk = [&](int steps) {
+    for (int step = 0; step < steps; ++step) {
+      body.node().Translate(Vec3(0.01f, 0.0f, 0.0f));
+      Steps(1);
+      if (body.IsSleeping()) return false;
+    }
+    return true;
+  };
+  EXPECT_TRUE(walk(250));
+  Steps(150);
+  EXPECT_TRUE(body.IsSleeping());
+  body.node().Translate(Vec3(0.01f, 0.0f, 0.0f));
+  Steps(1);
+  EXPECT_FALSE(body.IsSleeping());
+  EXPECT_TRUE(walk(250));
+}
+
 // A kinematic body moved by its node or by MovePosition, and a trigger carried by it, are found
 // where they went: a dynamic body in their way is met there.
 TEST_F(RigidbodyTest, MovedKinematicBodiesAreMetWhereTheyWent) {
