@@ -628,8 +628,7 @@ void BulletScene::ApplyBodySettings(BodyRecord& record) {
 void BulletScene::AddBodyToWorld(BodyRecord& record) {
   world_->addRigidBody(record.rb.get(), FilterBits(record.info.layers), FilterBits(record.info.collides));
   record.leafKnown = false;
-  record.rb->activate(true);
-  record.wokenAt = steps_;
+  Wake(record);
   record.inWorld = true;
   record.awake = true;
   if (!record.listed) {
@@ -848,7 +847,10 @@ void BulletScene::SyncBody(BodyRecord& record) {
   if (!record.inWorld) return;
   if (layersChanged_) CheckLayer(record);
   record.moved = NodeMoved(record);
-  if (!record.moved) return;
+  if (!record.moved) {
+    if (record.kinematic && !record.resting) LetRest(record);
+    return;
+  }
   const Node& node = *record.node;
   if (node.parent() != record.parent) {
     record.parent = node.parent();
@@ -876,12 +878,25 @@ void BulletScene::SyncBody(BodyRecord& record) {
   UpdateBodyBox(record, pose);
 }
 
-// Bullet lets a kinematic body fall asleep once it has not been woken for two seconds.
+// A kinematic body falls asleep once nobody has woken it for Bullet's deactivation time; one that
+// the sync moves is woken often enough for that never to happen.
 void BulletScene::KeepAwake(BodyRecord& record) {
-  constexpr std::uint32_t kWakeEvery = static_cast<std::uint32_t>(0.5f / Time::kPhysicsStep);
-  if (steps_ - record.wokenAt < kWakeEvery) return;
+  constexpr double kWakeEvery = 0.5;
+  if (!record.resting && clock_ - record.wokenAt < kWakeEvery) return;
+  Wake(record);
+}
+
+void BulletScene::Wake(BodyRecord& record) {
   record.rb->activate(true);  // kinematic bodies wake only when forced
-  record.wokenAt = steps_;
+  record.wokenAt = clock_;
+  record.resting = false;
+}
+
+void BulletScene::LetRest(BodyRecord& record) {
+  const double sleepsAfter = SimulationWorld::SleepsAfter();
+  if (sleepsAfter <= 0.0 || clock_ - record.wokenAt <= sleepsAfter) return;
+  record.rb->setActivationState(ISLAND_SLEEPING);  // unless its sleep is switched off
+  record.resting = true;
 }
 
 bool BulletScene::NodeMoved(const BodyRecord& record) const {
@@ -1020,14 +1035,13 @@ void BulletScene::ApplyMoves() {
       rb.setInterpolationWorldTransform(pose);
     }
     rb.setWorldTransform(pose);
-    rb.activate(true);
-    record->wokenAt = steps_;
+    Wake(*record);
     UpdateBodyBox(*record, pose);
   }
 }
 
 void BulletScene::Step(float dt) {
-  ++steps_;
+  clock_ += dt;
   stepping_ = true;
   Prepare();
   ApplyMoves();

@@ -54,6 +54,7 @@ class BulletScene {
   void Disable(BodyRecord& record);
   void Forget(BodyRecord& record);
   void MarkDirty(BodyRecord& record);
+  void Wake(BodyRecord& record);
   // Applies the settings of the body that need no rebuild (drag, gravity, freezes, sleeping).
   void ApplyBodySettings(BodyRecord& record);
   void QueueMove(BodyRecord& record);
@@ -102,6 +103,7 @@ class BulletScene {
   void SyncTracked(ColliderRecord& record);
   void CheckLayer(BodyRecord& record);
   void KeepAwake(BodyRecord& record);
+  void LetRest(BodyRecord& record);
   void UpdateBox(btCollisionObject& object);
   void UpdateBodyBox(BodyRecord& record, const btTransform& pose);
   void MeasureBox(BodyRecord& record);
@@ -139,7 +141,7 @@ class BulletScene {
   bool stepping_ = false;       // between the step's sync and its box pass over dynamic bodies
   bool layersChanged_ = true;  // some object changed its layer since the last sync
   std::uint64_t seenLayerChanges_ = 0;
-  std::uint32_t steps_ = 0;  // steps taken, for waking kinematic bodies now and then
+  double clock_ = 0.0;  // simulated time, for kinematic bodies' sleep
   bool reorder_ = false;     // bodies_ may no longer list parents first
   bool filtersDirty_ = false;
   bool bodiesArrived_ = false;

@@ -120,11 +120,12 @@ struct alignas(64) BodyRecord {
   bool hasMovePosition = false;
   bool hasMoveRotation = false;
   bool leafKnown = false;  // leafMin and leafMax hold the leaf as it is
+  bool resting = false;    // a kinematic body the scene let fall asleep
   // The next ones what a moved body writes.
   std::unique_ptr<btRigidBody> rb;
   Vec3 localScale{1.0f};
-  int layer = 0;               // the node's object's layer as last seen
-  std::uint32_t wokenAt = 0;  // the scene's step count when a kinematic body was last woken
+  int layer = 0;        // the node's object's layer as last seen
+  double wokenAt = 0.0;        // the simulation's time when a kinematic body was last woken
   Pose world;     // the node's world pose as last written or seen
   // A kinematic body's box: its shape's box in the body's frame (the half size allows for any
   // turn and the contact margin), and the broadphase leaf that held it when last read. While

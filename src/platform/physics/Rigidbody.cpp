@@ -193,7 +193,7 @@ bool Rigidbody::IsSleeping() const {
 }
 
 void Rigidbody::WakeUp() {
-  if (btRigidBody* rb = Simulated(record_)) rb->activate(true);
+  if (Simulated(record_)) record_->scene->Wake(*record_);
 }
 
 }  // namespace engine

@@ -22,14 +22,29 @@ void SimulationWorld::Travel(btRigidBody& body) {
   travelling_.push_back(&body);
 }
 
+float SimulationWorld::SleepsAfter() { return gDisableDeactivation ? 0.0f : gDeactivationTime; }
+
 void SimulationWorld::addRigidBody(btRigidBody* body) {
   btDiscreteDynamicsWorld::addRigidBody(body);
-  if (!body->isStaticOrKinematicObject()) dynamic_.push_back(body);
+  Sort(body);
 }
 
 void SimulationWorld::addRigidBody(btRigidBody* body, int group, int mask) {
   btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
-  if (!body->isStaticOrKinematicObject()) dynamic_.push_back(body);
+  Sort(body);
+}
+
+// Bullet has just listed a body that is not static among its moving bodies, last.
+void SimulationWorld::Sort(btRigidBody* body) {
+  if (!body->isStaticOrKinematicObject()) {
+    dynamic_.push_back(body);
+  } else if (body->isKinematicObject()) {
+    const int last = m_nonStaticRigidBodies.size() - 1;
+    if (last >= 0 && m_nonStaticRigidBodies[last] == body)
+      m_nonStaticRigidBodies.pop_back();
+    else
+      m_nonStaticRigidBodies.remove(body);
+  }
 }
 
 // Removing a collision object that is a rigid body comes here as well.

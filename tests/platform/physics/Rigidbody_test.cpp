@@ -241,7 +241,7 @@ TEST_F(RigidbodyTest, AKinematicBodyHasAVelocityOnlyWhileItTravels) {
 }
 
 // A kinematic body stays awake while its node moves it, and falls asleep once it has been still
-// for a while; moving it again wakes it at once.
+// for Bullet's two seconds; moving it again wakes it at once.
 TEST_F(RigidbodyTest, AKinematicBodySleepsOnlyOnceItStaysStill) {
   Rigidbody& body = Box("body", Vec3(0.0f, 3.0f, 0.0f));
   body.SetIsKinematic(true);
@@ -260,6 +260,14 @@ TEST_F(RigidbodyTest, AKinematicBodySleepsOnlyOnceItStaysStill) {
   Steps(1);
   EXPECT_FALSE(body.IsSleeping());
   EXPECT_TRUE(walk(250));
+  // Woken by hand, it sleeps again after as long.
+  Steps(150);
+  ASSERT_TRUE(body.IsSleeping());
+  body.WakeUp();
+  Steps(50);
+  EXPECT_FALSE(body.IsSleeping());
+  Steps(100);
+  EXPECT_TRUE(body.IsSleeping());
 }
 
 // A kinematic body moved by its node or by MovePosition, and a trigger carried by it, are found
