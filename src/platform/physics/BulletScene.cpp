@@ -181,6 +181,34 @@ void BulletScene::Owned<T>::Unbury() {
   buried.clear();
 }
 
+// Counts each body's broadphase pairs, and places a kinematic body whose pose lags behind as soon
+// as it pairs with something, since the pair is looked at in this very step.
+struct BulletScene::PairCounter final : btOverlappingPairCallback {
+  explicit PairCounter(BulletScene& scene) : scene(scene) {}
+  btBroadphasePair* addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) override {
+    for (btBroadphaseProxy* proxy : {a, b})
+      if (BodyRecord* body = BodyOf(*proxy)) {
+        ++body->pairs;
+        scene.Place(*body);
+      }
+    return nullptr;
+  }
+  void* removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b, btDispatcher*) override {
+    for (btBroadphaseProxy* proxy : {a, b})
+      if (BodyRecord* body = BodyOf(*proxy)) --body->pairs;
+    return nullptr;
+  }
+  void removeOverlappingPairsContainingProxy(btBroadphaseProxy*, btDispatcher*) override {}
+  // The record of the body whose own object the proxy is (not one of its triggers).
+  static BodyRecord* BodyOf(const btBroadphaseProxy& proxy) {
+    const auto* object = static_cast<const btCollisionObject*>(proxy.m_clientObject);
+    const auto* info = object ? static_cast<const ObjectInfo*>(object->getUserPointer()) : nullptr;
+    BodyRecord* body = info ? info->body : nullptr;
+    return body && body->rb.get() == object ? body : nullptr;
+  }
+  BulletScene& scene;
+};
+
 BulletScene::BulletScene(const PhysicsSettings& settings) : settings_(settings) {
   PhysicsAllocator::Install();
   configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
@@ -190,6 +218,8 @@ BulletScene::BulletScene(const PhysicsSettings& settings) : settings_(settings) 
   world_ = std::make_unique<SimulationWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), configuration_.get());
   filter_ = std::make_unique<PairFilter>();
   world_->getPairCache()->setOverlapFilterCallback(filter_.get());
+  pairCounter_ = std::make_unique<PairCounter>(*this);
+  world_->getPairCache()->setInternalGhostPairCallback(pairCounter_.get());
   // Static colliders change their boxes only when the sync moves them.
   world_->setForceUpdateAllAabbs(false);
   contacts_ = std::make_unique<ContactTracker>();
@@ -212,6 +242,7 @@ BulletScene::~BulletScene() {
     RemoveObject(*collider);
     if (collider->collider) collider->collider->record_ = nullptr;
   }
+  world_->getPairCache()->setInternalGhostPairCallback(nullptr);
   world_.reset();
 }
 
@@ -641,6 +672,10 @@ void BulletScene::AddBodyToWorld(BodyRecord& record) {
 
 void BulletScene::RemoveBodyFromWorld(BodyRecord& record) {
   if (!record.inWorld) return;
+  if (record.unplaced) {
+    EraseOnce(unplaced_, &record);
+    record.unplaced = false;
+  }
   for (JointRecord* joint : record.joints) {
     UnlinkJoint(*joint);
     MarkDirty(*joint);
@@ -746,12 +781,22 @@ void BulletScene::RebuildJoint(JointRecord& record) {
   cone.setLimit(joint.swing1Limit() * toRadians, joint.swing2Limit() * toRadians, joint.twistLimit() * toRadians);
   record.linked = true;
   record.solved = !a->kinematic || (b && !b->kinematic);
-  if (record.solved) world_->addConstraint(&cone, true);
+  if (!record.solved) return;
+  for (BodyRecord* body : {a, b})
+    if (body) {
+      Place(*body);
+      ++body->solvedJoints;
+    }
+  world_->addConstraint(&cone, true);
 }
 
 void BulletScene::UnlinkJoint(JointRecord& record) {
   if (!record.linked) return;
-  if (record.solved) world_->removeConstraint(record.constraint.get());
+  if (record.solved) {
+    world_->removeConstraint(record.constraint.get());
+    for (BodyRecord* body : {record.a, record.b})
+      if (body) --body->solvedJoints;
+  }
   record.linked = false;
   record.solved = false;
 }
@@ -770,6 +815,7 @@ void BulletScene::ReleaseJoint(JointRecord& record) {
 void BulletScene::Prepare() {
   SyncPoses();
   Flush();
+  if (!stepping_) PlaceAll();
 }
 
 // A moved object's box is updated at once, while the object is at hand, except for an awake
@@ -783,22 +829,33 @@ void BulletScene::UpdateBox(btCollisionObject& object) {
 // of the move only once the box leaves the leaf that held it: a bone that moves a little at every
 // step costs the broadphase (and the memory of its shape and proxy) only now and then. A body
 // without colliders has no box to keep: its empty shape meets nothing.
-void BulletScene::UpdateBodyBox(BodyRecord& record, const btTransform& pose) {
-  if (record.solids.empty()) return;
-  btRigidBody& rb = *record.rb;
-  if (!record.kinematic) return UpdateBox(rb);
+namespace {
+void WorkedOutBox(const BodyRecord& record, const btTransform& pose, Vec3& low, Vec3& high) {
   const btMatrix3x3 turn = pose.getBasis().absolute();
   const btVector3 half = ToBullet(record.boxHalf);
   const btVector3 centre = pose(ToBullet(record.boxCentre));
   const btVector3 extent(turn[0].dot(half), turn[1].dot(half), turn[2].dot(half));
-  const Vec3 low = FromBullet(centre - extent);
-  const Vec3 high = FromBullet(centre + extent);
-  if (record.leafKnown && glm::all(glm::greaterThanEqual(low, record.leafMin)) &&
-      glm::all(glm::lessThanEqual(high, record.leafMax)))
-    return;
+  low = FromBullet(centre - extent);
+  high = FromBullet(centre + extent);
+}
+}  // namespace
+
+bool BulletScene::BoxInLeaf(const BodyRecord& record, const btTransform& pose) const {
+  if (record.solids.empty()) return true;
+  if (!record.leafKnown) return false;
+  Vec3 low, high;
+  WorkedOutBox(record, pose, low, high);
+  return glm::all(glm::greaterThanEqual(low, record.leafMin)) && glm::all(glm::lessThanEqual(high, record.leafMax));
+}
+
+// The body is placed already.
+void BulletScene::RefreshBox(BodyRecord& record, const btTransform& pose) {
+  btRigidBody& rb = *record.rb;
   world_->updateSingleAabb(&rb);
   const btBroadphaseProxy* proxy = rb.getBroadphaseHandle();
   if (!proxy) return;
+  Vec3 low, high;
+  WorkedOutBox(record, pose, low, high);
   // Whatever Bullet's own box holds beyond the worked-out one widens it from here on.
   const Vec3 beyond = glm::max(low - FromBullet(proxy->m_aabbMin), FromBullet(proxy->m_aabbMax) - high);
   const float widen = std::max({beyond.x, beyond.y, beyond.z, 0.0f});
@@ -864,18 +921,47 @@ void BulletScene::SyncBody(BodyRecord& record) {
   }
   btRigidBody& rb = *record.rb;
   const btTransform pose = TransformOf(record.comAtNode ? record.world : Compose(record.world, record.com));
-  if (record.kinematic) {
-    // Only stores into the body, which the processor need not wait for: a kinematic body placed
-    // by the sync keeps no velocity, so Bullet's pose of the step before is of no use to it (a
-    // MovePosition sets it), and it is woken often enough never to fall asleep while it moves.
-    rb.getWorldTransform() = pose;
-    KeepAwake(record);
-  } else {
+  if (!record.kinematic) {
     rb.setWorldTransform(pose);
     rb.setInterpolationWorldTransform(pose);
     rb.activate(true);
+    UpdateBox(rb);
+    return;
   }
-  UpdateBodyBox(record, pose);
+  KeepAwake(record);
+  // A kinematic body that nothing in Bullet looks at just now (no pair, no joint being solved, its
+  // box still inside its leaf) is placed later, when something does.
+  const bool inLeaf = BoxInLeaf(record, pose);
+  if (record.pairs == 0 && record.solvedJoints == 0 && inLeaf) {
+    if (!record.unplaced) {
+      record.unplaced = true;
+      unplaced_.push_back(&record);
+    }
+    return;
+  }
+  PlaceKinematic(record, pose);
+  if (!inLeaf) RefreshBox(record, pose);
+}
+
+// Only stores into the body, which the processor need not wait for: a kinematic body placed by the
+// sync keeps no velocity, so Bullet's pose of the step before is of no use to it (a MovePosition
+// sets it).
+void BulletScene::PlaceKinematic(BodyRecord& record, const btTransform& pose) {
+  record.rb->getWorldTransform() = pose;
+  record.unplaced = false;
+}
+
+void BulletScene::Place(BodyRecord& record) {
+  if (!record.unplaced) return;
+  if (record.inWorld)
+    PlaceKinematic(record, TransformOf(record.comAtNode ? record.world : Compose(record.world, record.com)));
+  record.unplaced = false;
+}
+
+// Before a query every body is where its node is.
+void BulletScene::PlaceAll() {
+  for (BodyRecord* record : unplaced_) Place(*record);
+  unplaced_.clear();
 }
 
 // A kinematic body falls asleep once nobody has woken it for Bullet's deactivation time; one that
@@ -1022,6 +1108,7 @@ void BulletScene::WakeAround(const ColliderRecord& record) {
 void BulletScene::ApplyMoves() {
   for (BodyRecord* record : moving_) {
     if (!record->inWorld) continue;
+    Place(*record);
     btRigidBody& rb = *record->rb;
     const Pose current = Compose(FromBullet(rb.getWorldTransform()), record->comInverse);
     const Pose target{record->hasMovePosition ? record->movePosition : current.position,
@@ -1036,7 +1123,10 @@ void BulletScene::ApplyMoves() {
     }
     rb.setWorldTransform(pose);
     Wake(*record);
-    UpdateBodyBox(*record, pose);
+    if (!record->kinematic)
+      UpdateBox(rb);
+    else if (!BoxInLeaf(*record, pose))
+      RefreshBox(*record, pose);
   }
 }
 

@@ -105,7 +105,11 @@ class BulletScene {
   void KeepAwake(BodyRecord& record);
   void LetRest(BodyRecord& record);
   void UpdateBox(btCollisionObject& object);
-  void UpdateBodyBox(BodyRecord& record, const btTransform& pose);
+  bool BoxInLeaf(const BodyRecord& record, const btTransform& pose) const;
+  void RefreshBox(BodyRecord& record, const btTransform& pose);
+  void PlaceKinematic(BodyRecord& record, const btTransform& pose);
+  void Place(BodyRecord& record);
+  void PlaceAll();
   void MeasureBox(BodyRecord& record);
   void UpdateFollowers(BodyRecord& record);
   void OrderBodies();
@@ -121,6 +125,8 @@ class BulletScene {
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<SimulationWorld> world_;
   std::unique_ptr<btOverlapFilterCallback> filter_;
+  struct PairCounter;
+  std::unique_ptr<PairCounter> pairCounter_;
   std::unique_ptr<ContactTracker> contacts_;
   std::unique_ptr<QueryRunner> queries_;
 
@@ -131,6 +137,7 @@ class BulletScene {
   std::vector<BodyRecord*> bodies_;       // in the world, parents before children
   std::vector<ColliderRecord*> tracked_;  // own objects and offset parts of bodies
   std::vector<BodyRecord*> moving_;       // bodies with a pending MovePosition or MoveRotation
+  std::vector<BodyRecord*> unplaced_;     // kinematic bodies whose Bullet pose lags behind
   std::vector<ColliderRecord*> dirtyColliders_;
   std::vector<BodyRecord*> dirtyBodies_;
   std::vector<JointRecord*> dirtyJoints_;

@@ -121,11 +121,16 @@ struct alignas(64) BodyRecord {
   bool hasMoveRotation = false;
   bool leafKnown = false;  // leafMin and leafMax hold the leaf as it is
   bool resting = false;    // a kinematic body the scene let fall asleep
+  bool unplaced = false;   // a kinematic body whose Bullet pose lags behind `world`
   // The next ones what a moved body writes.
   std::unique_ptr<btRigidBody> rb;
   Vec3 localScale{1.0f};
   int layer = 0;        // the node's object's layer as last seen
-  double wokenAt = 0.0;        // the simulation's time when a kinematic body was last woken
+  double wokenAt = 0.0;  // the simulation's time when a kinematic body was last woken
+  // What in Bullet reads the body's pose at every step: its broadphase pairs and the joints on
+  // it that are being solved.
+  std::uint16_t pairs = 0;
+  std::uint16_t solvedJoints = 0;
   Pose world;     // the node's world pose as last written or seen
   // A kinematic body's box: its shape's box in the body's frame (the half size allows for any
   // turn and the contact margin), and the broadphase leaf that held it when last read. While

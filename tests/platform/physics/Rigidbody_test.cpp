@@ -375,6 +375,28 @@ TEST_F(RigidbodyTest, ACreepingTurningKinematicBarIsFoundAtItsTips) {
   }
 }
 
+// A kinematic platform that creeps, too little to leave its leaf in the broadphase: a block
+// dropped on the part of it that has crept out over the edge of where it began lands on it, and
+// rises with it when it creeps up.
+TEST_F(RigidbodyTest, ABlockRestsOnACreepingKinematicPlatformWhereItIsNow) {
+  SceneObject& object = Object("platform", Vec3(0.0f, 0.0f, 0.0f));
+  object.AddComponent<BoxCollider>().SetSize(Vec3(1.0f, 0.2f, 1.0f));
+  object.AddComponent<Rigidbody>().SetIsKinematic(true);
+  Steps(1);
+  const auto creep = [&](const Vec3& by, int steps) {
+    for (int step = 0; step < steps; ++step) {
+      object.node().Translate(by);
+      Steps(1);
+    }
+  };
+  creep(Vec3(0.005f, 0.0f, 0.0f), 38);
+  Rigidbody& block = Box("block", Vec3(0.6f, 0.5f, 0.0f), 0.1f);
+  creep(Vec3(0.0f), 50);
+  EXPECT_NEAR(block.node().position().y, 0.15f, 0.02f);
+  creep(Vec3(0.0f, 0.003f, 0.0f), 50);
+  EXPECT_NEAR(block.node().position().y, 0.3f, 0.03f);
+}
+
 TEST_F(RigidbodyTest, ChildCollidersMakeOneBodyAroundTheirCentreOfMass) {
   SceneObject& root = Object("dumbbell", Vec3(0.0f, 10.0f, 0.0f));
   Rigidbody& body = root.AddComponent<Rigidbody>();
