@@ -665,6 +665,7 @@ void BulletScene::AddBodyToWorld(BodyRecord& record) {
   if (!record.listed) {
     record.listed = true;
     bodies_.push_back(&record);
+    unplaced_.reserve(bodies_.size());  // grown here, not in a step
   }
   reorder_ = true;
   bodiesArrived_ = true;
@@ -672,10 +673,11 @@ void BulletScene::AddBodyToWorld(BodyRecord& record) {
 
 void BulletScene::RemoveBodyFromWorld(BodyRecord& record) {
   if (!record.inWorld) return;
-  if (record.unplaced) {
+  if (record.listedUnplaced) {
     EraseOnce(unplaced_, &record);
-    record.unplaced = false;
+    record.listedUnplaced = false;
   }
+  record.unplaced = false;
   for (JointRecord* joint : record.joints) {
     UnlinkJoint(*joint);
     MarkDirty(*joint);
@@ -933,8 +935,9 @@ void BulletScene::SyncBody(BodyRecord& record) {
   // box still inside its leaf) is placed later, when something does.
   const bool inLeaf = BoxInLeaf(record, pose);
   if (record.pairs == 0 && record.solvedJoints == 0 && inLeaf) {
-    if (!record.unplaced) {
-      record.unplaced = true;
+    record.unplaced = true;
+    if (!record.listedUnplaced) {
+      record.listedUnplaced = true;
       unplaced_.push_back(&record);
     }
     return;
@@ -960,7 +963,10 @@ void BulletScene::Place(BodyRecord& record) {
 
 // Before a query every body is where its node is.
 void BulletScene::PlaceAll() {
-  for (BodyRecord* record : unplaced_) Place(*record);
+  for (BodyRecord* record : unplaced_) {
+    Place(*record);
+    record->listedUnplaced = false;
+  }
   unplaced_.clear();
 }
 

@@ -122,6 +122,7 @@ struct alignas(64) BodyRecord {
   bool leafKnown = false;  // leafMin and leafMax hold the leaf as it is
   bool resting = false;    // a kinematic body the scene let fall asleep
   bool unplaced = false;   // a kinematic body whose Bullet pose lags behind `world`
+  bool listedUnplaced = false;  // in the scene's list of bodies that may lag behind
   // The next ones what a moved body writes.
   std::unique_ptr<btRigidBody> rb;
   Vec3 localScale{1.0f};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "PhysicsFixture.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -11,6 +12,7 @@
 #include "platform/reflect/EngineTypes.h"
 #include "platform/reflect/SceneLoader.h"
 #include "platform/scene/Scene.h"
+#include "support/AllocationCounter.h"
 #include "support/VectorExpectations.h"
 
 using namespace engine;
@@ -372,6 +374,29 @@ TEST_F(RigidbodyTest, ACreepingTurningKinematicBarIsFoundAtItsTips) {
       ASSERT_TRUE(hit.has_value()) << "tip " << end;
       EXPECT_EQ(hit->rigidbody, &bar);
     }
+  }
+}
+
+// Creeping bars, now left lagging behind, now placed when their boxes leave their leaves, cost
+// nothing once warm, however long no query comes to place them all.
+TEST_F(RigidbodyTest, CreepingKinematicBodiesAllocateNothingOnceWarm) {
+  std::vector<SceneObject*> bars;
+  for (int i = 0; i < 20; ++i) {
+    SceneObject& object = Object("bar", Vec3(3.0f * static_cast<float>(i), 2.0f, 0.0f));
+    object.AddComponent<BoxCollider>().SetSize(Vec3(0.1f, 1.0f, 0.1f));
+    object.AddComponent<Rigidbody>().SetIsKinematic(true);
+    bars.push_back(&object);
+  }
+  const auto creep = [&](int steps) {
+    for (int step = 0; step < steps; ++step) {
+      for (SceneObject* bar : bars) bar->node().Translate(Vec3(0.03f, 0.0f, 0.0f));
+      Steps(1);
+    }
+  };
+  creep(20);
+  const long allocations = test_support::AllocationsDuring([&] { creep(200); });
+  if (test_support::kAllocationsCounted) {
+    EXPECT_EQ(allocations, 0);
   }
 }
 
