@@ -922,7 +922,7 @@ void BulletScene::SyncBody(BodyRecord& record) {
     return;
   }
   btRigidBody& rb = *record.rb;
-  const btTransform pose = TransformOf(record.comAtNode ? record.world : Compose(record.world, record.com));
+  const btTransform pose = BodyPose(record);
   if (!record.kinematic) {
     rb.setWorldTransform(pose);
     rb.setInterpolationWorldTransform(pose);
@@ -946,6 +946,11 @@ void BulletScene::SyncBody(BodyRecord& record) {
   if (!inLeaf) RefreshBox(record, pose);
 }
 
+// The body's pose in the simulation: the node's world pose moved to the centre of mass.
+btTransform BulletScene::BodyPose(const BodyRecord& record) {
+  return TransformOf(record.comAtNode ? record.world : Compose(record.world, record.com));
+}
+
 // Only stores into the body, which the processor need not wait for: a kinematic body placed by the
 // sync keeps no velocity, so Bullet's pose of the step before is of no use to it (a MovePosition
 // sets it).
@@ -957,7 +962,7 @@ void BulletScene::PlaceKinematic(BodyRecord& record, const btTransform& pose) {
 void BulletScene::Place(BodyRecord& record) {
   if (!record.unplaced) return;
   if (record.inWorld)
-    PlaceKinematic(record, TransformOf(record.comAtNode ? record.world : Compose(record.world, record.com)));
+    PlaceKinematic(record, BodyPose(record));
   record.unplaced = false;
 }
 

@@ -107,6 +107,7 @@ class BulletScene {
   void UpdateBox(btCollisionObject& object);
   bool BoxInLeaf(const BodyRecord& record, const btTransform& pose) const;
   void RefreshBox(BodyRecord& record, const btTransform& pose);
+  static btTransform BodyPose(const BodyRecord& record);
   void PlaceKinematic(BodyRecord& record, const btTransform& pose);
   void Place(BodyRecord& record);
   void PlaceAll();
