@@ -520,11 +520,12 @@ TEST_F(SaveSystemTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewRecord) {
   const auto oneWrite = std::chrono::steady_clock::now() - before;
   const std::string shortText = *ReadFile(Saved("Panel.txt"));
 
-  // Kills land anywhere from before the first write to the third, however slow the disk syncs.
-  const auto longestDelay = std::max<std::chrono::microseconds>(
+  // Kills land anywhere from before the first write to the third, however slow the disk syncs:
+  // while no write has been seen to finish, the disk is slower than it was for the measured write
+  // (another program busy with it), and the kills come later.
+  auto longestDelay = std::max<std::chrono::microseconds>(
       std::chrono::milliseconds(2), std::chrono::duration_cast<std::chrono::microseconds>(3 * oneWrite));
   std::mt19937 random(20240611);
-  std::uniform_int_distribution<long> delayMicroseconds(0, longestDelay.count());
   int replacements = 0;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
   for (int round = 0; round < 200 && std::chrono::steady_clock::now() < deadline; ++round) {
@@ -537,6 +538,7 @@ TEST_F(SaveSystemTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewRecord) {
         SaveSystem::SaveAsJSON(writeLong ? longRecord : shortRecord, "Panel");
       }
     }
+    std::uniform_int_distribution<long> delayMicroseconds(0, longestDelay.count());
     std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
     ::kill(writer, SIGKILL);
     int status = 0;
@@ -546,7 +548,10 @@ TEST_F(SaveSystemTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewRecord) {
     ASSERT_TRUE(text) << "round " << round << ": the record is gone";
     ASSERT_TRUE(*text == shortText || *text == longText)
         << "round " << round << ": the record holds " << text->size() << " bytes of neither version";
-    if ((*text == longText) != wasLong) ++replacements;
+    if ((*text == longText) != wasLong)
+      ++replacements;
+    else if (replacements == 0)
+      longestDelay = std::min<std::chrono::microseconds>(longestDelay * 3 / 2, std::chrono::seconds(1));
   }
   EXPECT_GT(replacements, 0) << "the writer never finished a write, so nothing was tested";
   std::optional<SaveUpgrades> loaded;
