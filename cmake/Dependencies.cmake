@@ -37,5 +37,11 @@ pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 # Sound output (OpenAL Soft).
 find_package(OpenAL REQUIRED)
 
+# The heap the programs run on; the sanitizers bring their own.
+if(NOT BASTION_SANITIZE AND NOT BASTION_FUZZ)
+  set(BASTION_OWN_HEAP ON)
+  pkg_check_modules(JEMALLOC REQUIRED IMPORTED_TARGET jemalloc)
+endif()
+
 # Password hashing (Argon2id).
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
