@@ -46,14 +46,4 @@ void Component::StopRoutine(Routine& routine) { routines_.Stop(routine); }
 void Component::StopRoutine(std::uint64_t id) { routines_.Stop(id); }
 void Component::StopAllRoutines() { routines_.StopAll(); }
 
-void Component::MarkHookIdle(std::uint8_t hook) {
-  idleHooks_ |= hook;
-  scene().idleHookSeen_ = true;
-}
-
-void Component::OnUpdate() { MarkHookIdle(Scene::kUpdateHook); }
-void Component::OnPhysicsStep() { MarkHookIdle(Scene::kPhysicsStepHook); }
-void Component::OnLateUpdate() { MarkHookIdle(Scene::kLateUpdateHook); }
-void Component::OnGui() { MarkHookIdle(Scene::kGuiHook); }
-
 }  // namespace engine

@@ -1,4 +1,5 @@
 #pragma once
+#include <concepts>
 #include <cstdint>
 #include <string>
 
@@ -47,11 +48,11 @@ class Component : public Object {
   virtual void OnCreate() {}
   virtual void OnEnable() {}
   virtual void OnStart() {}
-  // The default bodies of the hooks the scene calls every frame or physics step (these three and
-  // OnGui) tell the scene that this component does nothing there, so it is called no more.
-  virtual void OnUpdate();
-  virtual void OnPhysicsStep();
-  virtual void OnLateUpdate();
+  // The scene calls the hooks of every frame or physics step (these three and OnGui) only on
+  // components whose type overrides them.
+  virtual void OnUpdate() {}
+  virtual void OnPhysicsStep() {}
+  virtual void OnLateUpdate() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnTriggerEnter(Collider&) {}
@@ -60,7 +61,7 @@ class Component : public Object {
   virtual void OnContactEnter(const Contact&) {}
   virtual void OnApplicationFocus(bool /*hasFocus*/) {}
   virtual void OnApplicationQuit() {}
-  virtual void OnGui();
+  virtual void OnGui() {}
 
  private:
   friend class SceneObject;
@@ -68,14 +69,29 @@ class Component : public Object {
 
   enum class Stage { New, Created, Started };
   void MarkGone() { MarkDestroyed(); }
-  void MarkHookIdle(std::uint8_t hook);
+
+  // The hooks called every frame or physics step, as bits of frameHooks_.
+  enum FrameHook : std::uint8_t { kUpdateHook = 1, kPhysicsStepHook = 2, kLateUpdateHook = 4, kGuiHook = 8 };
+  static constexpr std::uint8_t kAllFrameHooks = 15;
+  // A hook T leaves alone is found on Component itself; one it overrides is found on T or a base
+  // between, where it may also be out of reach from here.
+  template <class T>
+  static constexpr std::uint8_t FrameHooksOf() {
+    using Hook = void (Component::*)();
+    std::uint8_t hooks = 0;
+    if (!requires { { &T::OnUpdate } -> std::same_as<Hook>; }) hooks |= kUpdateHook;
+    if (!requires { { &T::OnPhysicsStep } -> std::same_as<Hook>; }) hooks |= kPhysicsStepHook;
+    if (!requires { { &T::OnLateUpdate } -> std::same_as<Hook>; }) hooks |= kLateUpdateHook;
+    if (!requires { { &T::OnGui } -> std::same_as<Hook>; }) hooks |= kGuiHook;
+    return hooks;
+  }
 
   SceneObject* owner_ = nullptr;
   bool enabled_ = true;
   bool callbacksEnabled_ = false;  // OnEnable delivered and OnDisable not yet
   bool destroyRequested_ = false;
   Stage stage_ = Stage::New;
-  std::uint8_t idleHooks_ = 0;  // frame hooks (Scene::FrameHook bits) whose default body ran
+  std::uint8_t frameHooks_ = kAllFrameHooks;  // those its type overrides, set when it is added
   RoutineSet routines_;
 };
 

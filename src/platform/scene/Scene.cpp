@@ -25,7 +25,8 @@ SceneObject& Scene::CreateObject(std::string name, Node* parent) {
 
 void Scene::Register(Component& component) {
   components_.push_back(&component);
-  for (std::vector<Component*>& members : frameHookMembers_) members.push_back(&component);
+  for (std::size_t slot = 0; slot < kFrameHookCount; ++slot)
+    if (component.frameHooks_ & (1u << slot)) frameHookMembers_[slot].push_back(&component);
   SceneObject& owner = component.sceneObject();
   if (owner.awaitingBuild_ || !owner.lifecycleActive_) return;
   Create(component);
@@ -122,26 +123,21 @@ void Scene::RunFrameHook(FrameHook hook, void (Component::*call)()) {
     Component* c = members[i];
     if (c->stage_ == Component::Stage::Started && c->callbacksEnabled_ && !c->destroyRequested_) (c->*call)();
   }
-  if (idleHookSeen_) PruneIdleHooks();
-}
-
-void Scene::PruneIdleHooks() {
-  for (std::size_t slot = 0; slot < kFrameHookCount; ++slot) {
-    const auto bit = static_cast<std::uint8_t>(1u << slot);
-    std::erase_if(frameHookMembers_[slot], [bit](const Component* c) { return (c->idleHooks_ & bit) != 0; });
-  }
-  idleHookSeen_ = false;
 }
 
 void Scene::RefillFrameHooks() {
-  for (std::vector<Component*>& members : frameHookMembers_) members = components_;
-  PruneIdleHooks();
+  for (std::size_t slot = 0; slot < kFrameHookCount; ++slot) {
+    std::vector<Component*>& members = frameHookMembers_[slot];
+    members.clear();
+    for (Component* c : components_)
+      if (c->frameHooks_ & (1u << slot)) members.push_back(c);
+  }
 }
 
-void Scene::RunPhysicsHooks() { RunFrameHook(kPhysicsStepHook, &Component::OnPhysicsStep); }
-void Scene::RunUpdate() { RunFrameHook(kUpdateHook, &Component::OnUpdate); }
-void Scene::RunLateUpdate() { RunFrameHook(kLateUpdateHook, &Component::OnLateUpdate); }
-void Scene::RunGui() { RunFrameHook(kGuiHook, &Component::OnGui); }
+void Scene::RunPhysicsHooks() { RunFrameHook(Component::kPhysicsStepHook, &Component::OnPhysicsStep); }
+void Scene::RunUpdate() { RunFrameHook(Component::kUpdateHook, &Component::OnUpdate); }
+void Scene::RunLateUpdate() { RunFrameHook(Component::kLateUpdateHook, &Component::OnLateUpdate); }
+void Scene::RunGui() { RunFrameHook(Component::kGuiHook, &Component::OnGui); }
 
 void Scene::NotifyFocus(bool hasFocus) {
   ForEachStarted([&](Component& c) { c.OnApplicationFocus(hasFocus); });

@@ -93,8 +93,7 @@ class Scene {
   friend class Component;
   friend class Node;
 
-  // The hooks called every frame or physics step; bit 1 << slot of Component::idleHooks_.
-  enum FrameHook : std::uint8_t { kUpdateHook = 1, kPhysicsStepHook = 2, kLateUpdateHook = 4, kGuiHook = 8 };
+  using FrameHook = Component::FrameHook;
   static constexpr std::size_t kFrameHookCount = 4;
   static constexpr std::size_t HookSlot(FrameHook hook) {
     return static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(hook)));
@@ -117,15 +116,12 @@ class Scene {
   void RunFrameHook(FrameHook hook, void (Component::*call)());
   // Refills the frame hook lists from the components (after kept objects moved scenes).
   void RefillFrameHooks();
-  // Drops from each frame hook list the components whose default body of that hook ran.
-  void PruneIdleHooks();
 
   std::string name_;
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<Component*> components_;  // creation order
-  // Per frame hook, the components in creation order but those known to do nothing there.
+  // Per frame hook, the components whose type overrides it, in creation order.
   std::array<std::vector<Component*>, kFrameHookCount> frameHookMembers_;
-  bool idleHookSeen_ = false;  // a component ran a default frame hook since the lists were pruned
   std::vector<Ref<Component>> pendingStarts_;
   std::vector<Ref<Component>> startBuffer_;
   std::vector<SceneObject*> destroyedObjects_;

@@ -47,6 +47,7 @@ class SceneObject final : public Object {
   T& AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    component->frameHooks_ = Component::FrameHooksOf<T>();
     T& ref = *component;
     Attach(std::move(component));
     return ref;

@@ -40,6 +40,19 @@ struct LateOnly : Component {
 struct PhysicsOnly : Component {
   void OnPhysicsStep() override { journal.push_back("P:physics"); }
 };
+// The same hook overridden out of the scene's reach, and taken over from a base.
+struct HiddenUpdate : Component {
+ protected:
+  void OnUpdate() override { journal.push_back("H:update"); }
+};
+struct PrivateLate : Component {
+ private:
+  void OnLateUpdate() override { journal.push_back("V:late"); }
+};
+struct InheritedUpdate : HiddenUpdate {};
+struct GuiOnly : Component {
+  void OnGui() override { journal.push_back("G:gui"); }
+};
 
 class Lifecycle : public test_support::WorldFixture {
  protected:
@@ -190,6 +203,18 @@ TEST_F(Lifecycle, KeptObjectsSurviveASceneLoadThatHappensAtTheEndOfTheFrame) {
   EXPECT_EQ(&kept.scene(), &scene());
   world().Step(0.01f);
   EXPECT_EQ(Take(), (std::vector<std::string>{"K:update", "F:update", "K:late", "F:late"}));
+}
+
+TEST_F(Lifecycle, AHookOverriddenInAProtectedOrPrivateSectionOrInABaseIsCalled) {
+  auto& object = scene().CreateObject("o");
+  object.AddComponent<HiddenUpdate>();
+  object.AddComponent<PrivateLate>();
+  object.AddComponent<InheritedUpdate>();
+  object.AddComponent<GuiOnly>();
+  Frames(1);
+  Take();
+  world().Step(0.01f);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"H:update", "H:update", "V:late", "G:gui"}));
 }
 
 TEST_F(Lifecycle, EachComponentGetsTheFrameHooksItUsesInCreationOrderFrameAfterFrame) {
