@@ -63,9 +63,12 @@ void AnimatorSkeleton::Clear() {
   bound_ = false;
 }
 
+// The nodes are asked for here, so that they have come into the caches by the time the pose,
+// sampled and mixed meanwhile, is written into them.
 void AnimatorSkeleton::BeginPose() {
   for (Bone& bone : bones_) {
     bone.posed = bone.node.get();
+    if (bone.posed) __builtin_prefetch(bone.posed, 1);
     bone.position = bone.bindPosition;
     bone.rotation = bone.bindRotation;
   }

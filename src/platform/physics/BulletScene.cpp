@@ -560,7 +560,8 @@ void BulletScene::RebuildBody(BodyRecord& record) {
   btVector3 inertia(0.0f, 0.0f, 0.0f);
   record.com = Pose{};
   record.compound = BuiltShape();
-  if (record.solids.empty()) {
+  record.boxed = !record.solids.empty();
+  if (!record.boxed) {
     if (!record.empty) record.empty = std::make_unique<btEmptyShape>();
     shape = record.empty.get();
     inertia = btVector3(0.1f, 0.1f, 0.1f) * mass;  // a ball of half a metre
@@ -843,7 +844,7 @@ void WorkedOutBox(const BodyRecord& record, const btTransform& pose, Vec3& low, 
 }  // namespace
 
 bool BulletScene::BoxInLeaf(const BodyRecord& record, const btTransform& pose) const {
-  if (record.solids.empty()) return true;
+  if (!record.boxed) return true;
   if (!record.leafKnown) return false;
   Vec3 low, high;
   WorkedOutBox(record, pose, low, high);
@@ -897,7 +898,18 @@ void BulletScene::SyncPoses() {
   if (reorder_) OrderBodies();
   layersChanged_ = SceneObject::layerChanges() != seenLayerChanges_;
   seenLayerChanges_ = SceneObject::layerChanges();
-  for (BodyRecord* record : bodies_) SyncBody(*record);
+  // The records and nodes of thousands of bones do not stay in the caches from one step to the
+  // next: each is asked for a few bodies ahead, the record first, then its node.
+  constexpr std::size_t kRecordAhead = 16, kNodeAhead = 8;
+  const std::size_t count = bodies_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + kRecordAhead < count) {
+      const char* ahead = reinterpret_cast<const char*>(bodies_[i + kRecordAhead]);
+      for (std::size_t line = 0; line < 4; ++line) __builtin_prefetch(ahead + 64 * line);
+    }
+    if (i + kNodeAhead < count) __builtin_prefetch(bodies_[i + kNodeAhead]->node);
+    SyncBody(*bodies_[i]);
+  }
   for (ColliderRecord* record : tracked_) SyncTracked(*record);
 }
 

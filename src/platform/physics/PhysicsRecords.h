@@ -126,7 +126,8 @@ struct alignas(64) BodyRecord {
   // The next ones what a moved body writes.
   std::unique_ptr<btRigidBody> rb;
   Vec3 localScale{1.0f};
-  int layer = 0;        // the node's object's layer as last seen
+  std::uint8_t layer = 0;  // the node's object's layer as last seen
+  bool boxed = false;      // has solid colliders, so a box in the broadphase
   double wokenAt = 0.0;  // the simulation's time when a kinematic body was last woken
   // What in Bullet reads the body's pose at every step: its broadphase pairs and the joints on
   // it that are being solved.
