@@ -1,5 +1,7 @@
 #include "platform/physics/SimulationWorld.h"
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+
 #include <algorithm>
 
 namespace engine::detail {
@@ -23,6 +25,15 @@ void SimulationWorld::Travel(btRigidBody& body) {
 }
 
 float SimulationWorld::SleepsAfter() { return gDisableDeactivation ? 0.0f : gDeactivationTime; }
+
+// Adding a rigid body comes here as well.
+void SimulationWorld::addCollisionObject(btCollisionObject* object, int group, int mask) {
+  btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
+  if (!object->isStaticOrKinematicObject()) return;
+  object->setIslandTag(-1);
+  object->setCompanionId(-2);
+  object->setHitFraction(1.0f);
+}
 
 void SimulationWorld::addRigidBody(btRigidBody* body) {
   btDiscreteDynamicsWorld::addRigidBody(body);
@@ -79,6 +90,35 @@ void SimulationWorld::saveKinematicState(btScalar timeStep) {
   }
   arriving_.swap(travelling_);
   travelling_.clear();
+}
+
+// Bullet's islands, numbering the dynamic bodies alone: the union of bodies in touch (through a
+// pair, a predictive contact or a joint), then each body's island and its place in the world's
+// list, which the island manager reads.
+void SimulationWorld::calculateSimulationIslands() {
+  btSimulationIslandManager& islands = *getSimulationIslandManager();
+  int index = 0;
+  for (btRigidBody* body : dynamic_) {
+    body->setIslandTag(index++);
+    body->setCompanionId(-1);
+    body->setHitFraction(1.0f);
+  }
+  islands.initUnionFind(index);
+  islands.findUnions(getDispatcher(), this);
+  btUnionFind& unions = islands.getUnionFind();
+  const auto unite = [&](const btCollisionObject& a, const btCollisionObject& b) {
+    if (!a.isStaticOrKinematicObject() && !b.isStaticOrKinematicObject()) unions.unite(a.getIslandTag(), b.getIslandTag());
+  };
+  for (int i = 0; i < m_predictiveManifolds.size(); ++i)
+    unite(*m_predictiveManifolds[i]->getBody0(), *m_predictiveManifolds[i]->getBody1());
+  for (int i = 0; i < m_constraints.size(); ++i)
+    if (m_constraints[i]->isEnabled()) unite(m_constraints[i]->getRigidBodyA(), m_constraints[i]->getRigidBodyB());
+  index = 0;
+  for (btRigidBody* body : dynamic_) {
+    body->setIslandTag(unions.find(index));
+    unions.getElement(index).m_sz = body->getWorldArrayIndex();
+    ++index;
+  }
 }
 
 }  // namespace engine::detail

@@ -19,6 +19,9 @@ namespace engine::detail {
 //   the dynamic ones only. Kinematic bodies take no forces and are not integrated; whoever moves
 //   them wakes them, and lets them fall asleep once they have stayed still for Bullet's
 //   deactivation time (`SleepsAfter`).
+// - Islands: only dynamic bodies join islands, so only they are numbered at every step; a static
+//   or kinematic object is marked as outside every island once, when it enters the world (no
+//   object changes between dynamic and not while in the world).
 class SimulationWorld final : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -28,6 +31,7 @@ class SimulationWorld final : public btDiscreteDynamicsWorld {
   // How long a body that nobody wakes stays awake, in seconds; 0 when bodies never fall asleep.
   static float SleepsAfter();
 
+  void addCollisionObject(btCollisionObject* object, int group, int mask) override;
   void addRigidBody(btRigidBody* body) override;
   void addRigidBody(btRigidBody* body, int group, int mask) override;
   void removeRigidBody(btRigidBody* body) override;
@@ -35,6 +39,7 @@ class SimulationWorld final : public btDiscreteDynamicsWorld {
 
  protected:
   void saveKinematicState(btScalar timeStep) override;
+  void calculateSimulationIslands() override;
 
  private:
   void Sort(btRigidBody* body);

@@ -6,6 +6,7 @@
 
 #include "PhysicsFixture.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/CharacterJoint.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -42,6 +43,39 @@ TEST_F(RigidbodyTest, AFallingBoxLandsOnTheFloorAndFallsAsleep) {
   EXPECT_TRUE(box.IsSleeping());
   box.WakeUp();
   EXPECT_FALSE(box.IsSleeping());
+}
+
+// Bodies in touch, or joined, form one island: it falls asleep and wakes as a whole. A kinematic
+// body joins no island, even one that was dynamic before.
+TEST_F(RigidbodyTest, BodiesJoinedOrInTouchWakeTogetherAndAKinematicBodyJoinsNothing) {
+  Floor();
+  Rigidbody& bottom = Box("bottom", Vec3(-4.0f, 0.5f, 0.0f));
+  Rigidbody& top = Box("top", Vec3(-4.0f, 1.5f, 0.0f));
+  Rigidbody& left = Box("left", Vec3(0.0f, 0.5f, 0.0f));
+  Rigidbody& right = Box("right", Vec3(2.0f, 0.5f, 0.0f));
+  auto& joint = right.sceneObject().AddComponent<CharacterJoint>();
+  joint.SetConnectedBody(&left);
+  joint.SetAnchor(Vec3(-1.0f, 0.0f, 0.0f));
+  Rigidbody& platform = Box("platform", Vec3(6.0f, 0.5f, 0.0f));
+  platform.node().SetLocalScale(Vec3(4.0f, 1.0f, 1.0f));
+  Rigidbody& onLeft = Box("onLeft", Vec3(5.0f, 1.5f, 0.0f));
+  Rigidbody& onRight = Box("onRight", Vec3(7.0f, 1.5f, 0.0f));
+  Seconds(1.0f);
+  platform.SetIsKinematic(true);
+  Seconds(6.0f);  // the platform rests once still for 2 s, and the boxes on it 2 s after
+  for (Rigidbody* body : {&bottom, &top, &left, &right, &platform, &onLeft, &onRight})
+    ASSERT_TRUE(body->IsSleeping()) << body->sceneObject().name();
+
+  bottom.WakeUp();
+  left.WakeUp();
+  onLeft.WakeUp();
+  Steps(1);
+  EXPECT_FALSE(top.IsSleeping()) << "a box resting on a woken one wakes with it";
+  EXPECT_FALSE(right.IsSleeping()) << "a body joined to a woken one wakes with it";
+  EXPECT_TRUE(onRight.IsSleeping()) << "boxes on one sleeping kinematic body are not one island";
+  Rigidbody& dropped = Box("dropped", Vec3(6.0f, 3.0f, 0.0f));
+  Seconds(2.0f);
+  EXPECT_NEAR(dropped.node().position().y, 1.5f, 0.05f) << "a box dropped on the kinematic body lands on it";
 }
 
 TEST_F(RigidbodyTest, FreeFallFollowsGravityAndUseGravityTurnsItOff) {
