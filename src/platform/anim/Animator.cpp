@@ -345,6 +345,18 @@ void Animator::Update(float deltaTime) {
   SendEvents();
 }
 
+void Animator::PrefetchFields() const {
+  const char* const end = reinterpret_cast<const char*>(&systemIndex_ + 1);
+  for (const char* line = reinterpret_cast<const char*>(this); line < end; line += 64) __builtin_prefetch(line);
+}
+
+void Animator::PrefetchData() const {
+  skeleton_.Prefetch();
+  for (const Layer& layer : layers_) __builtin_prefetch(&layer.playback, 1);
+  __builtin_prefetch(parameters_.data());
+  __builtin_prefetch(graphParameters_.data());
+}
+
 void Animator::ChooseTransition(Layer& layer, const AnimatorGraph::Layer& graphLayer) {
   const int current = layer.playback.current().state;
   const AnimatorGraph::State& state = graphLayer.states[static_cast<std::size_t>(current)];

@@ -173,24 +173,30 @@ class Animator : public Component {
   void ApplyRootMotion(const AnimatorGraph& graph);
   void SendEvents();
 
-  std::vector<Parameter> parameters_;  // declaration order
-  std::unordered_map<int, std::size_t> parameterIndex_;
+  // Ask for what an Update reads, so that it comes into the caches while the animators before
+  // are updated: the animator's own fields first, then, once those are in, its layers,
+  // parameters and bones.
+  void PrefetchFields() const;
+  void PrefetchData() const;
+
+  // What every frame's update reads comes first, next to each other.
+  Ref<AnimatorController> controller_;
+  Ref<AnimatorController> applied_;  // the controller whose parameters and layers these are
+  float speed_ = 1.0f;
+  bool applyRootMotion_ = false;
+  AnimatorSkeleton skeleton_;
   std::vector<Layer> layers_;
+  std::vector<Parameter> parameters_;         // declaration order
+  std::vector<std::size_t> graphParameters_;  // index in parameters_ of each controller parameter
+  std::vector<PassedEvent> passedEvents_;
+  std::size_t systemIndex_ = static_cast<std::size_t>(-1);
+
+  std::unordered_map<int, std::size_t> parameterIndex_;
+  std::map<std::string, float> layerWeights_;  // default weights by layer name, over the controller's
   mutable std::unordered_set<int> warnedIds_;
   mutable std::unordered_set<int> warnedLayers_;
   std::unordered_set<int> warnedBones_;
   std::unordered_set<int> warnedEvents_;
-
-  Ref<AnimatorController> controller_;
-  Ref<AnimatorController> applied_;            // the controller whose parameters and layers these are
-  std::vector<std::size_t> graphParameters_;   // index in parameters_ of each controller parameter
-  std::map<std::string, float> layerWeights_;  // default weights by layer name, over the controller's
-  bool applyRootMotion_ = false;
-  float speed_ = 1.0f;
-
-  AnimatorSkeleton skeleton_;
-  std::vector<PassedEvent> passedEvents_;
-  std::size_t systemIndex_ = static_cast<std::size_t>(-1);
 };
 
 }  // namespace engine

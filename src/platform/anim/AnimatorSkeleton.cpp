@@ -63,6 +63,12 @@ void AnimatorSkeleton::Clear() {
   bound_ = false;
 }
 
+void AnimatorSkeleton::Prefetch() const {
+  const char* const begin = reinterpret_cast<const char*>(bones_.data());
+  const char* const end = reinterpret_cast<const char*>(bones_.data() + bones_.size());
+  for (const char* line = begin; line < end; line += 64) __builtin_prefetch(line, 1);
+}
+
 // The nodes are asked for here, so that they have come into the caches by the time the pose,
 // sampled and mixed meanwhile, is written into them.
 void AnimatorSkeleton::BeginPose() {

@@ -26,6 +26,8 @@ class AnimatorSkeleton {
 
   Node* HumanBoneNode(HumanBone bone) const { return human_[static_cast<std::size_t>(bone)].get(); }
 
+  // Asks for the bones' records, which every pose reads.
+  void Prefetch() const;
   void BeginPose();
   // Lays `playback`'s pose over the pose so far by `weight`, on the bones `layer` drives.
   void ApplyLayer(const AnimatorGraph::Layer& layer, const LayerPlayback& playback, float weight);
@@ -63,8 +65,8 @@ class AnimatorSkeleton {
                   bool additive);
 
   std::vector<Bone> bones_;  // in the order of the graph's table
-  std::array<NodeRef, kHumanBoneCount> human_;
   bool bound_ = false;
+  std::array<NodeRef, kHumanBoneCount> human_;
   std::vector<Node*> bindQueue_;  // kept, so that binding again allocates nothing
 };
 

@@ -25,11 +25,16 @@ void AnimatorSystem::Remove(Animator& animator) {
   if (!updating_) Compact();
 }
 
+// A crowd's animators and their bones do not stay in the caches from one frame to the next: the
+// animator two places ahead is asked for, then, one place ahead, what it reads.
 void AnimatorSystem::Update(float deltaTime) {
   updating_ = true;
   const std::size_t count = members_.size();
-  for (std::size_t i = 0; i < count; ++i)
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + 2 < count && members_[i + 2]) members_[i + 2]->PrefetchFields();
+    if (i + 1 < count && members_[i + 1]) members_[i + 1]->PrefetchData();
     if (Animator* animator = members_[i]) animator->Update(deltaTime);
+  }
   updating_ = false;
   if (holes_) Compact();
 }
