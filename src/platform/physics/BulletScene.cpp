@@ -554,6 +554,7 @@ void BulletScene::RebuildBody(BodyRecord& record) {
   const Node& node = *record.node;
   const float mass = std::max(body.mass(), 1e-7f);
   record.scale = node.lossyScale();
+  record.unitScale = record.scale == Vec3(1.0f);
   record.layer = LayerOf(body);
   UpdateFollowers(record);
   btCollisionShape* shape = nullptr;
@@ -1028,7 +1029,7 @@ bool BulletScene::RememberNode(BodyRecord& record) {
   record.localRotation = node.localRotation();
   record.localScale = node.localScale();
   const BodyRecord* above = record.parentBody;
-  if (above && above->inWorld && !above->dirty && above->scale == Vec3(1.0f) && node.parent() == above->node) {
+  if (above && above->inWorld && !above->dirty && above->unitScale && node.parent() == above->node) {
     record.world = Compose(above->world, Pose{record.localPosition, record.localRotation});
     return sameLocalScale;
   }
@@ -1201,7 +1202,7 @@ void BulletScene::WriteNode(BodyRecord& record, const Pose& pose) {
   if (!parent) {
     node.SetLocalPosition(pose.position);
     node.SetLocalRotation(pose.rotation);
-  } else if (record.parentBody && record.parentBody->scale == Vec3(1.0f)) {
+  } else if (record.parentBody && record.parentBody->unitScale) {
     const Pose& above = record.parentBody->world;
     const Quat toParent = glm::conjugate(above.rotation);  // unit: the conjugate inverts it
     node.SetLocalPosition(toParent * (pose.position - above.position));

@@ -128,6 +128,9 @@ struct alignas(64) BodyRecord {
   Vec3 localScale{1.0f};
   std::uint8_t layer = 0;  // the node's object's layer as last seen
   bool boxed = false;      // has solid colliders, so a box in the broadphase
+  // What the bodies below read of this one at every step.
+  bool dirty = false;       // waits in the flush list
+  bool unitScale = true;    // `scale` is 1
   double wokenAt = 0.0;  // the simulation's time when a kinematic body was last woken
   // What in Bullet reads the body's pose at every step: its broadphase pairs and the joints on
   // it that are being solved.
@@ -151,7 +154,6 @@ struct alignas(64) BodyRecord {
   std::size_t slot = 0;  // place in the scene's list of records
   Rigidbody* rigidbody = nullptr;
   bool enabled = false;
-  bool dirty = false;
   bool listed = false;                      // in the scene's list of bodies
   BuiltShape compound;                      // the body's shape when it is not a single collider's shape
   std::unique_ptr<btCollisionShape> empty;  // the shape of a body without solid colliders
