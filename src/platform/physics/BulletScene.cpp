@@ -1018,16 +1018,21 @@ bool BulletScene::NodeMoved(const BodyRecord& record) const {
   return record.parent && !SameMatrix(record.parent->localToWorld(), record.parentMatrix);
 }
 
-// Below a parent body of unit scale, the world pose is the parent body's carried on by the node's
-// local pose, and the scale stays what it was unless the node's own changed: a figure's bones
-// find theirs without the world matrices of their nodes, which the animation has just made stale.
-// Tells whether the node's world scale is known to be unchanged.
+// A top-level node's world pose is its local one. Below a parent body of unit scale, the world
+// pose is the parent body's carried on by the node's local pose, and the scale stays what it was
+// unless the node's own changed: a figure's bones find theirs without the world matrices of their
+// nodes, which the animation has just made stale. Tells whether the node's world scale is known
+// to be unchanged.
 bool BulletScene::RememberNode(BodyRecord& record) {
   const Node& node = *record.node;
   const bool sameLocalScale = node.localScale() == record.localScale;
   record.localPosition = node.localPosition();
   record.localRotation = node.localRotation();
   record.localScale = node.localScale();
+  if (!node.parent()) {
+    record.world = Pose{record.localPosition, record.localRotation};
+    return sameLocalScale;
+  }
   const BodyRecord* above = record.parentBody;
   if (above && above->inWorld && !above->dirty && above->unitScale && node.parent() == above->node) {
     record.world = Compose(above->world, Pose{record.localPosition, record.localRotation});
