@@ -49,6 +49,7 @@ void SimulationWorld::addRigidBody(btRigidBody* body, int group, int mask) {
 void SimulationWorld::Sort(btRigidBody* body) {
   if (!body->isStaticOrKinematicObject()) {
     dynamic_.push_back(body);
+    renumber_ = true;
   } else if (body->isKinematicObject()) {
     const int last = m_nonStaticRigidBodies.size() - 1;
     if (last >= 0 && m_nonStaticRigidBodies[last] == body)
@@ -65,6 +66,13 @@ void SimulationWorld::removeRigidBody(btRigidBody* body) {
   body->setUserIndex3(0);
   EraseFrom(arriving_, body);
   btDiscreteDynamicsWorld::removeRigidBody(body);
+  renumber_ = true;
+}
+
+// The world fills the hole with its last object.
+void SimulationWorld::removeCollisionObject(btCollisionObject* object) {
+  btDiscreteDynamicsWorld::removeCollisionObject(object);
+  renumber_ = true;
 }
 
 // A body without colliders (an empty shape) meets nothing, so its box is of no use.
@@ -96,9 +104,16 @@ void SimulationWorld::saveKinematicState(btScalar timeStep) {
 // pair, a predictive contact or a joint), then each body's island and its place in the world's
 // list, which the island manager reads.
 void SimulationWorld::calculateSimulationIslands() {
+  if (renumber_) {
+    numbered_.assign(dynamic_.begin(), dynamic_.end());
+    std::sort(numbered_.begin(), numbered_.end(), [](const btRigidBody* a, const btRigidBody* b) {
+      return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+    });
+    renumber_ = false;
+  }
   btSimulationIslandManager& islands = *getSimulationIslandManager();
   int index = 0;
-  for (btRigidBody* body : dynamic_) {
+  for (btRigidBody* body : numbered_) {
     body->setIslandTag(index++);
     body->setCompanionId(-1);
     body->setHitFraction(1.0f);
@@ -114,7 +129,7 @@ void SimulationWorld::calculateSimulationIslands() {
   for (int i = 0; i < m_constraints.size(); ++i)
     if (m_constraints[i]->isEnabled()) unite(m_constraints[i]->getRigidBodyA(), m_constraints[i]->getRigidBodyB());
   index = 0;
-  for (btRigidBody* body : dynamic_) {
+  for (btRigidBody* body : numbered_) {
     body->setIslandTag(unions.find(index));
     unions.getElement(index).m_sz = body->getWorldArrayIndex();
     ++index;

@@ -19,9 +19,10 @@ namespace engine::detail {
 //   the dynamic ones only. Kinematic bodies take no forces and are not integrated; whoever moves
 //   them wakes them, and lets them fall asleep once they have stayed still for Bullet's
 //   deactivation time (`SleepsAfter`).
-// - Islands: only dynamic bodies join islands, so only they are numbered at every step; a static
-//   or kinematic object is marked as outside every island once, when it enters the world (no
-//   object changes between dynamic and not while in the world).
+// - Islands: only dynamic bodies join islands, so only they are numbered at every step, in the
+//   order of the world's list as Bullet numbers them (so the islands and the order they are
+//   solved in stay Bullet's own); a static or kinematic object is marked as outside every island
+//   once, when it enters the world (no object changes between dynamic and not while in it).
 class SimulationWorld final : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -35,6 +36,7 @@ class SimulationWorld final : public btDiscreteDynamicsWorld {
   void addRigidBody(btRigidBody* body) override;
   void addRigidBody(btRigidBody* body, int group, int mask) override;
   void removeRigidBody(btRigidBody* body) override;
+  void removeCollisionObject(btCollisionObject* object) override;
   void updateAabbs() override;
 
  protected:
@@ -45,6 +47,8 @@ class SimulationWorld final : public btDiscreteDynamicsWorld {
   void Sort(btRigidBody* body);
 
   std::vector<btRigidBody*> dynamic_;    // in the world and moved by the simulation
+  std::vector<btRigidBody*> numbered_;   // the same in the order of the world's list, for islands
+  bool renumber_ = false;                // numbered_ is out of date
   std::vector<btRigidBody*> travelling_;  // kinematic, sent travelling for the next step
   std::vector<btRigidBody*> arriving_;    // kinematic, travelled during the step before
 };
