@@ -26,6 +26,7 @@ bool SamplePosition(const BoneCurve* curve, float time, bool additive, Vec3& out
 void AnimatorSkeleton::Bind(Node& root, const AnimatorGraph* graph, std::vector<std::string>& missing) {
   const std::size_t count = graph ? graph->bones().size() : 0;
   bones_.resize(count);
+  lookedUpAt_ = 0;
   for (Bone& bone : bones_) bone.node = NodeRef();
   human_.fill(NodeRef());
   std::vector<Node*>& pending = bindQueue_;
@@ -59,6 +60,7 @@ void AnimatorSkeleton::Bind(Node& root, const AnimatorGraph* graph, std::vector<
 
 void AnimatorSkeleton::Clear() {
   bones_.clear();
+  lookedUpAt_ = 0;
   human_.fill(NodeRef());
   bound_ = false;
 }
@@ -71,9 +73,13 @@ void AnimatorSkeleton::Prefetch() const {
 
 // The nodes are asked for here, so that they have come into the caches by the time the pose,
 // sampled and mixed meanwhile, is written into them.
+// The bones' nodes are looked up again only once some object was lost since the last time.
 void AnimatorSkeleton::BeginPose() {
+  const std::uint64_t losses = handles::Losses();
+  const bool lookUp = losses != lookedUpAt_;
+  lookedUpAt_ = losses;
   for (Bone& bone : bones_) {
-    bone.posed = bone.node.get();
+    if (lookUp) bone.posed = bone.node.get();
     if (bone.posed) __builtin_prefetch(bone.posed, 1);
     bone.position = bone.bindPosition;
     bone.rotation = bone.bindRotation;

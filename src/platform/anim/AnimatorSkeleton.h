@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,7 @@ class AnimatorSkeleton {
     bool recorded = false;
     bool rotates = false;  // some clip of the graph keys the channel
     bool moves = false;
-    Node* posed = nullptr;  // the node, looked up once per pose; null once it is gone
+    Node* posed = nullptr;  // the node as last looked up; null once it is gone
     Vec3 position{0.0f};    // the pose being built
     Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
   };
@@ -65,6 +66,7 @@ class AnimatorSkeleton {
                   bool additive);
 
   std::vector<Bone> bones_;  // in the order of the graph's table
+  std::uint64_t lookedUpAt_ = 0;  // handles::Losses() when the bones' nodes were last looked up
   bool bound_ = false;
   std::array<NodeRef, kHumanBoneCount> human_;
   std::vector<Node*> bindQueue_;  // kept, so that binding again allocates nothing

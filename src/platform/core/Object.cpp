@@ -16,6 +16,7 @@ struct HandleTable {
   std::vector<Slot> slots;
   std::vector<std::uint32_t> free;
   std::size_t live = 0;
+  std::uint64_t losses = 1;
 };
 
 // Never destroyed: objects that other statics hold (the asset cache's) leave it while the
@@ -48,6 +49,7 @@ Object::~Object() {
   assert(slot.object == this);
   slot.object = nullptr;
   slot.alive = false;
+  ++table.losses;
   ++slot.generation;
   if (slot.generation == 0) slot.generation = 1;
   table.free.push_back(slot_);
@@ -56,7 +58,11 @@ Object::~Object() {
 
 bool Object::IsAlive() const { return Table().slots[slot_].alive; }
 
-void Object::MarkDestroyed() { Table().slots[slot_].alive = false; }
+void Object::MarkDestroyed() {
+  HandleTable& table = Table();
+  table.slots[slot_].alive = false;
+  ++table.losses;
+}
 
 namespace handles {
 Object* Resolve(std::uint32_t slot, std::uint32_t generation) {
@@ -67,6 +73,8 @@ Object* Resolve(std::uint32_t slot, std::uint32_t generation) {
 }
 
 std::size_t LiveCount() { return Table().live; }
+
+std::uint64_t Losses() { return Table().losses; }
 }  // namespace handles
 
 }  // namespace engine

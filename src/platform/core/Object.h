@@ -43,6 +43,9 @@ namespace handles {
 // The live object in `slot` if it still has `generation`, else nullptr.
 Object* Resolve(std::uint32_t slot, std::uint32_t generation);
 std::size_t LiveCount();
+// Counts the objects marked destroyed or gone, from 1: a pointer resolved from a handle stays
+// what the handle would resolve to while this is unchanged.
+std::uint64_t Losses();
 }  // namespace handles
 
 }  // namespace engine
