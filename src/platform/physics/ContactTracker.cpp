@@ -47,11 +47,12 @@ void SortUnique(Pairs& pairs) {
 }
 
 template <class Call>
-void ForEachReceiver(SceneObject& object, Call call) {
+void ForEachReceiver(SceneObject& object, Component::ContactHook hook, Call call) {
+  if (!object.Hears(hook)) return;
   // By index: a handler may add components (the list may grow, never shrinks before the sweep).
   for (std::size_t i = 0; i < object.components().size(); ++i) {
     Component* component = object.components()[i].get();
-    if (component->isActiveAndEnabled()) call(*component);
+    if (component->Hears(hook) && component->isActiveAndEnabled()) call(*component);
   }
 }
 }  // namespace
@@ -239,10 +240,14 @@ void ContactTracker::Send(Kind kind, ColliderRecord& self, ColliderRecord& other
         break;
     }
   };
+  const Component::ContactHook hook = kind == Kind::TriggerEnter ? Component::kTriggerEnterHook
+                                     : kind == Kind::TriggerStay  ? Component::kTriggerStayHook
+                                     : kind == Kind::TriggerExit  ? Component::kTriggerExitHook
+                                                                  : Component::kContactEnterHook;
   SceneObject& object = own.sceneObject();
   SceneObject* bodyObject = self.body && self.body->rigidbody ? &self.body->rigidbody->sceneObject() : nullptr;
-  ForEachReceiver(object, call);
-  if (bodyObject && bodyObject != &object) ForEachReceiver(*bodyObject, call);
+  ForEachReceiver(object, hook, call);
+  if (bodyObject && bodyObject != &object) ForEachReceiver(*bodyObject, hook, call);
 }
 
 // Touches reported since the last collection go with the collider, so that coming back it

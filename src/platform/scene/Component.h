@@ -63,6 +63,16 @@ class Component : public Object {
   virtual void OnApplicationQuit() {}
   virtual void OnGui() {}
 
+  // The trigger and contact hooks above, as bits: the physics calls a component only at those its
+  // type overrides.
+  enum ContactHook : std::uint8_t {
+    kTriggerEnterHook = 1,
+    kTriggerStayHook = 2,
+    kTriggerExitHook = 4,
+    kContactEnterHook = 8
+  };
+  bool Hears(ContactHook hook) const { return (contactHooks_ & hook) != 0; }
+
  private:
   friend class SceneObject;
   friend class Scene;
@@ -85,6 +95,17 @@ class Component : public Object {
     if (!requires { { &T::OnGui } -> std::same_as<Hook>; }) hooks |= kGuiHook;
     return hooks;
   }
+  template <class T>
+  static constexpr std::uint8_t ContactHooksOf() {
+    using TriggerHook = void (Component::*)(Collider&);
+    using ContactHook = void (Component::*)(const Contact&);
+    std::uint8_t hooks = 0;
+    if (!requires { { &T::OnTriggerEnter } -> std::same_as<TriggerHook>; }) hooks |= kTriggerEnterHook;
+    if (!requires { { &T::OnTriggerStay } -> std::same_as<TriggerHook>; }) hooks |= kTriggerStayHook;
+    if (!requires { { &T::OnTriggerExit } -> std::same_as<TriggerHook>; }) hooks |= kTriggerExitHook;
+    if (!requires { { &T::OnContactEnter } -> std::same_as<ContactHook>; }) hooks |= kContactEnterHook;
+    return hooks;
+  }
 
   SceneObject* owner_ = nullptr;
   bool enabled_ = true;
@@ -92,6 +113,7 @@ class Component : public Object {
   bool destroyRequested_ = false;
   Stage stage_ = Stage::New;
   std::uint8_t frameHooks_ = kAllFrameHooks;  // those its type overrides, set when it is added
+  std::uint8_t contactHooks_ = 15;            // likewise
   RoutineSet routines_;
 };
 

@@ -24,6 +24,7 @@ void SceneObject::SetActive(bool active) {
 void SceneObject::Attach(std::unique_ptr<Component> component) {
   Component& c = *component;
   c.owner_ = this;
+  contactHooks_ |= c.contactHooks_;
   components_.push_back(std::move(component));
   scene_->Register(c);
 }

@@ -48,6 +48,7 @@ class SceneObject final : public Object {
     static_assert(std::is_base_of_v<Component, T>);
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     component->frameHooks_ = Component::FrameHooksOf<T>();
+    component->contactHooks_ = Component::ContactHooksOf<T>();
     T& ref = *component;
     Attach(std::move(component));
     return ref;
@@ -92,6 +93,8 @@ class SceneObject final : public Object {
   }
 
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // Whether a component ever added here hears `hook`.
+  bool Hears(Component::ContactHook hook) const { return (contactHooks_ & hook) != 0; }
 
   // Keeps this object (it must be a root) when the scene is replaced by a load.
   void KeepOnLoad();
@@ -125,6 +128,7 @@ class SceneObject final : public Object {
   bool destroyRequested_ = false;
   bool lifecycleActive_ = false;  // the scene has delivered "active" to the components
   bool awaitingBuild_ = false;    // created inside a build; hooks come at its end
+  std::uint8_t contactHooks_ = 0;  // those of the components ever added
   Node node_;
   std::vector<std::unique_ptr<Component>> components_;
 };

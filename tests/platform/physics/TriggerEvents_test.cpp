@@ -43,7 +43,33 @@ using Lines = std::vector<std::string>;
 struct Destroyer : Component {
   void OnTriggerEnter(Collider& other) override { scene().Destroy(other.sceneObject()); }
 };
+
+// Hooks overridden out of the physics' reach, or taken over from a base, are heard all the same.
+std::vector<std::string> heard;
+struct HiddenEnter : Component {
+ protected:
+  void OnTriggerEnter(Collider&) override { heard.push_back("enter"); }
+};
+struct PrivateStay : Component {
+ private:
+  void OnTriggerStay(Collider&) override { heard.push_back("stay"); }
+};
+struct InheritedEnter : HiddenEnter {};
 }  // namespace
+
+TEST_F(TriggerEventsTest, HooksOverriddenInAProtectedOrPrivateSectionOrInABaseAreHeard) {
+  heard.clear();
+  SphereCollider& zone = Sphere("zone", Vec3(0.0f), 1.0f, true);
+  zone.sceneObject().AddComponent<HiddenEnter>();
+  zone.sceneObject().AddComponent<InheritedEnter>();
+  Box("runner", Vec3(3.0f, 0.0f, 0.0f), 0.5f).SetUseGravity(false);
+  Steps(1);
+  zone.sceneObject().AddComponent<PrivateStay>();
+  scene().Find("runner")->node().SetPosition(Vec3(0.0f));
+  Steps(2);
+  ASSERT_GE(heard.size(), 3u);
+  EXPECT_EQ((std::vector<std::string>(heard.begin(), heard.begin() + 3)), (std::vector<std::string>{"enter", "enter", "stay"}));
+}
 
 TEST_F(TriggerEventsTest, ABodyPassingThroughATriggerEntersStaysAndExitsOnce) {
   Zone("zone", Vec3(0.0f));
