@@ -197,11 +197,12 @@ void Enemy::StartChase() {
   });
 }
 
-// The agent moves the enemy, not physics: stray pushes are cancelled between path requests.
+// The agent moves the enemy, not physics: stray pushes are cancelled between path requests (a
+// kinematic body takes none).
 void Enemy::OnUpdate() {
   if (engine::Time::frameCount() % kPathRequestInterval != 0) {
     engine::Rigidbody* body = rb.get();
-    if (body && glm::length(body->velocity()) > kStrayPushSpeed) body->SetVelocity(Vec3(0.0f));
+    if (body && !body->isKinematic() && glm::length(body->velocity()) > kStrayPushSpeed) body->SetVelocity(Vec3(0.0f));
     return;
   }
   engine::NavMeshAgent* walker = agent.get();
