@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -20,6 +21,10 @@ std::string HeapOption(const char* name) {
 
 TEST(Heap, TheProgramsRunOnHugePagesWhereTheirOwnHeapIsBuiltIn) {
 #ifdef BASTION_OWN_HEAP
+  ASSERT_FALSE(HeapOption("opt.thp").empty()) << "the program does not run on its own heap";
+  // A kernel without transparent huge pages leaves the heap on ordinary pages.
+  if (!std::filesystem::exists("/sys/kernel/mm/transparent_hugepage/enabled"))
+    GTEST_SKIP() << "this kernel offers no transparent huge pages";
   EXPECT_EQ(HeapOption("opt.thp"), "always") << "the heap settings did not reach the allocator";
   EXPECT_EQ(HeapOption("opt.metadata_thp"), "always");
 #else
