@@ -71,9 +71,9 @@ void AnimatorSkeleton::Prefetch() const {
   for (const char* line = begin; line < end; line += 64) __builtin_prefetch(line, 1);
 }
 
-// The nodes are asked for here, so that they have come into the caches by the time the pose,
-// sampled and mixed meanwhile, is written into them.
-// The bones' nodes are looked up again only once some object was lost since the last time.
+// The bones' nodes are looked up again only once some object was lost since the last time. They
+// are asked for here, so that they have come into the caches by the time the pose, sampled and
+// mixed meanwhile, is written into them.
 void AnimatorSkeleton::BeginPose() {
   const std::uint64_t losses = handles::Losses();
   const bool lookUp = losses != lookedUpAt_;
