@@ -19,7 +19,7 @@ std::string HeapOption(const char* name) {
 }
 }  // namespace
 
-TEST(Heap, TheProgramsRunOnHugePagesWhereTheirOwnHeapIsBuiltIn) {
+TEST(Heap, TheProgramsRunOnHugePagesAndTheSanitizerBuildsOnTheirOwnAllocator) {
 #ifdef BASTION_OWN_HEAP
   ASSERT_FALSE(HeapOption("opt.thp").empty()) << "the program does not run on its own heap";
   // A kernel without transparent huge pages leaves the heap on ordinary pages.
@@ -28,6 +28,6 @@ TEST(Heap, TheProgramsRunOnHugePagesWhereTheirOwnHeapIsBuiltIn) {
   EXPECT_EQ(HeapOption("opt.thp"), "always") << "the heap settings did not reach the allocator";
   EXPECT_EQ(HeapOption("opt.metadata_thp"), "always");
 #else
-  GTEST_SKIP() << "this build runs on the sanitizers' allocator";
+  EXPECT_TRUE(HeapOption("opt.thp").empty()) << "a sanitizer build keeps the sanitizers' own allocator";
 #endif
 }
