@@ -71,6 +71,7 @@ class Component : public Object {
     kTriggerExitHook = 4,
     kContactEnterHook = 8
   };
+  static constexpr std::uint8_t kAllContactHooks = 15;
   bool Hears(ContactHook hook) const { return (contactHooks_ & hook) != 0; }
 
  private:
@@ -112,8 +113,8 @@ class Component : public Object {
   bool callbacksEnabled_ = false;  // OnEnable delivered and OnDisable not yet
   bool destroyRequested_ = false;
   Stage stage_ = Stage::New;
-  std::uint8_t frameHooks_ = kAllFrameHooks;  // those its type overrides, set when it is added
-  std::uint8_t contactHooks_ = 15;            // likewise
+  std::uint8_t frameHooks_ = kAllFrameHooks;      // those its type overrides, set when it is added
+  std::uint8_t contactHooks_ = kAllContactHooks;  // likewise
   RoutineSet routines_;
 };
 

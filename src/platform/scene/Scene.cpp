@@ -26,7 +26,7 @@ SceneObject& Scene::CreateObject(std::string name, Node* parent) {
 void Scene::Register(Component& component) {
   components_.push_back(&component);
   for (std::size_t slot = 0; slot < kFrameHookCount; ++slot)
-    if (component.frameHooks_ & (1u << slot)) frameHookMembers_[slot].push_back(&component);
+    if (UsesHookSlot(component, slot)) frameHookMembers_[slot].push_back(&component);
   SceneObject& owner = component.sceneObject();
   if (owner.awaitingBuild_ || !owner.lifecycleActive_) return;
   Create(component);
@@ -130,7 +130,7 @@ void Scene::RefillFrameHooks() {
     std::vector<Component*>& members = frameHookMembers_[slot];
     members.clear();
     for (Component* c : components_)
-      if (c->frameHooks_ & (1u << slot)) members.push_back(c);
+      if (UsesHookSlot(*c, slot)) members.push_back(c);
   }
 }
 

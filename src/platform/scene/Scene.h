@@ -95,6 +95,9 @@ class Scene {
 
   using FrameHook = Component::FrameHook;
   static constexpr std::size_t kFrameHookCount = 4;
+  static bool UsesHookSlot(const Component& component, std::size_t slot) {
+    return (component.frameHooks_ & (1u << slot)) != 0;
+  }
   static constexpr std::size_t HookSlot(FrameHook hook) {
     return static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(hook)));
   }
