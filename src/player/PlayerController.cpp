@@ -121,9 +121,14 @@ void PlayerController::OnUpdate() {
   if (InputManager::PushDown()) OnPushed();
 }
 
+// While the reaction push slides, it drives the body; otherwise a character that may not walk
+// stands still.
 void PlayerController::OnPhysicsStep() {
-  if (InputBlocked()) return;
-  (this->*_movement)();
+  if (!InputBlocked()) {
+    (this->*_movement)();
+  } else if (!pushMove_.IsActive()) {
+    Walk(Vec3(0.0f));
+  }
 }
 
 void PlayerController::HandleRotation() {
@@ -132,9 +137,7 @@ void PlayerController::HandleRotation() {
   CachedNode->SetRotation(engine::LookRotation(direction, engine::axis::up));
 }
 
-void PlayerController::HandleMovement() {
-  if (engine::Rigidbody* body = _rb.get()) body->MovePosition(Move(m_MoveSpeed * engine::Time::fixedDeltaTime()));
-}
+void PlayerController::HandleMovement() { Walk(engine::Normalized(JoystickDirection()) * m_MoveSpeed); }
 
 void PlayerController::HandleSmoothRotation() {
   const Vec3 direction = JoystickDirection();
@@ -143,15 +146,14 @@ void PlayerController::HandleSmoothRotation() {
   CachedNode->SetRotation(engine::Slerp(CachedNode->rotation(), target, m_TurnMultiplier * engine::Time::deltaTime()));
 }
 
-void PlayerController::HandleSmoothMovement() {
+void PlayerController::HandleSmoothMovement() { Walk(CachedNode->forward() * (InputY() * m_MoveSpeed)); }
+
+// The body is walked by its velocity, never placed: the fence, walls and the cannon's base stop it
+// as they stop anything else, whatever the speed. Its vertical speed stays gravity's.
+void PlayerController::Walk(const Vec3& groundVelocity) {
   engine::Rigidbody* body = _rb.get();
   if (!body) return;
-  const float distance = InputY() * m_MoveSpeed * engine::Time::fixedDeltaTime();
-  body->MovePosition(CachedNode->position() + CachedNode->forward() * distance);
-}
-
-Vec3 PlayerController::Move(float distance) const {
-  return CachedNode->position() + engine::Normalized(JoystickDirection()) * distance;
+  body->SetVelocity({groundVelocity.x, body->velocity().y, groundVelocity.z});
 }
 
 float PlayerController::InputY() const { return InputManager::IsOn() ? 1.0f : 0.0f; }
@@ -203,6 +205,7 @@ void PlayerController::ResetPosition() {
   isReadyToPush = false;
   isPushed = false;
   ShowPushCollidersLater();
+  GotUp.Invoke();
 }
 
 // ---- pushes ----------------------------------------------------------------------------------
@@ -211,8 +214,10 @@ void PlayerController::PushPlayer() {
   if (GameController* game = _gameController.get()) game->Vibrate();
   SetPushCollidersActive(false);
   Pushed.Invoke();
-  pushMove_ =
-      engine::Tweens::Move(*CachedNode, CachedNode->position() + CachedNode->forward() * pushDistance, pushSpeed)
+  // The slide runs at one speed, as a linear move over pushSpeed seconds would, but through the
+  // body's velocity so that it ends against a wall rather than inside it.
+  const Vec3 slide = CachedNode->forward() * (pushSpeed > 0.0f ? pushDistance / pushSpeed : 0.0f);
+  pushMove_ = engine::Tweens::Float(0.0f, pushDistance, pushSpeed, [this, slide](float) { Walk(slide); }, this)
           .SetEase(engine::Ease::Linear)
           .SetUpdate(engine::UpdateKind::Physics)
           .OnStart([this] {

@@ -59,6 +59,8 @@ class PlayerController : public KORVEL::Singleton<PlayerController> {
   engine::Event<> Pushed;
   // Enemies stop chasing on it.
   engine::Event<> Falled;
+  // Raised when a fallen player is back at the level's start: enemies chase again.
+  engine::Event<> GotUp;
 
   void PushPlayer();
   void OnPushed();
@@ -75,8 +77,6 @@ class PlayerController : public KORVEL::Singleton<PlayerController> {
   void HandleMovement();
   void HandleSmoothRotation();
   void HandleSmoothMovement();
-  // Where the body goes this step at `distance` along the joystick direction.
-  engine::Vec3 Move(float distance) const;
   // 1 while the joystick is pushed at all, else 0.
   float InputY() const;
 
@@ -148,6 +148,7 @@ class PlayerController : public KORVEL::Singleton<PlayerController> {
 
  private:
   bool InputBlocked() const { return isPushed || isFall || levelComplete; }
+  void Walk(const engine::Vec3& groundVelocity);
   // Hidden push colliders (and one switched off by ToggleCollider) cannot be touched.
   bool TouchesPushCollider(const engine::Collider& other) const;
   void FallOff();

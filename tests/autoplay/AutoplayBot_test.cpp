@@ -37,7 +37,6 @@ class AutoplayBotTest : public test_support::WorldFixture {
   static void BuildLevel(engine::Scene& scene) {
     engine::SceneObject& player = scene.CreateObject("Player");
     auto& body = player.AddComponent<engine::Rigidbody>();
-    body.SetIsKinematic(true);
     body.SetUseGravity(false);
     auto& stack = player.AddComponent<Stacker>();
     stack.MAX_CAPACITY = 3;

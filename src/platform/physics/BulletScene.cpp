@@ -635,6 +635,28 @@ void BulletScene::RebuildBody(BodyRecord& record) {
   for (JointRecord* joint : record.joints) MarkDirty(*joint);
 }
 
+namespace {
+// Bullet sweeps a sphere inside the body along any step longer than the motion threshold and
+// stops the body where the sphere first meets a solid. The sphere fits the body's thinnest side.
+constexpr float kSweepThresholdShare = 0.5f;
+constexpr float kSweptSphereShare = 0.9f;
+
+void ApplySweep(btRigidBody& rb, bool continuous) {
+  if (!continuous || !rb.getCollisionShape()) {
+    rb.setCcdMotionThreshold(0.0f);
+    rb.setCcdSweptSphereRadius(0.0f);
+    return;
+  }
+  btVector3 low, high;
+  rb.getCollisionShape()->getAabb(btTransform::getIdentity(), low, high);
+  const btVector3 half = (high - low) * 0.5f;
+  const float thinnest = std::min({half.x(), half.y(), half.z()});
+  rb.setCcdMotionThreshold(thinnest * kSweepThresholdShare);
+  rb.setCcdSweptSphereRadius(thinnest * kSweptSphereShare);
+}
+
+}  // namespace
+
 void BulletScene::ApplyBodySettings(BodyRecord& record) {
   const Rigidbody& body = *record.rigidbody;
   btRigidBody& rb = *record.rb;
@@ -656,6 +678,7 @@ void BulletScene::ApplyBodySettings(BodyRecord& record) {
     rb.setGravity(btVector3(0.0f, 0.0f, 0.0f));
   }
   rb.setSleepingThresholds(body.sleepLinear_, body.sleepAngular_);
+  ApplySweep(rb, body.continuousCollision() && !body.isKinematic());
 }
 
 void BulletScene::AddBodyToWorld(BodyRecord& record) {

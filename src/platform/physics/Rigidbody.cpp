@@ -38,7 +38,8 @@ void Rigidbody::Describe(reflect::TypeBuilder<Rigidbody>& type) {
       .Field("useGravity", &Rigidbody::useGravity_)
       .Field("drag", &Rigidbody::drag_)
       .Field("angularDrag", &Rigidbody::angularDrag_)
-      .Field("constraints", &Rigidbody::constraints_);
+      .Field("constraints", &Rigidbody::constraints_)
+      .Field("continuousCollision", &Rigidbody::continuousCollision_);
 }
 
 Rigidbody::Rigidbody() = default;
@@ -101,6 +102,11 @@ void Rigidbody::SetAngularDrag(float angularDrag) {
 
 void Rigidbody::SetConstraints(RigidbodyConstraints constraints) {
   constraints_ = constraints;
+  if (record_ && record_->rb) record_->scene->ApplyBodySettings(*record_);
+}
+
+void Rigidbody::SetContinuousCollision(bool continuous) {
+  continuousCollision_ = continuous;
   if (record_ && record_->rb) record_->scene->ApplyBodySettings(*record_);
 }
 

@@ -69,6 +69,10 @@ class Rigidbody : public Component {
   void SetAngularDrag(float angularDrag);
   RigidbodyConstraints constraints() const { return constraints_; }
   void SetConstraints(RigidbodyConstraints constraints);
+  // A continuous body is swept along its move at every step, so that however fast it goes it
+  // stops at the first solid collider in its way instead of passing through a thin one.
+  bool continuousCollision() const { return continuousCollision_; }
+  void SetContinuousCollision(bool continuous);
 
   // Metres per second; radians per second about each world axis.
   Vec3 velocity() const;
@@ -110,6 +114,7 @@ class Rigidbody : public Component {
   float mass_ = 1.0f;
   bool isKinematic_ = false;
   bool useGravity_ = true;
+  bool continuousCollision_ = false;
   float drag_ = 0.0f;
   float angularDrag_ = 0.05f;
   float sleepLinear_ = 0.8f;

@@ -535,3 +535,35 @@ TEST_F(RigidbodyTest, BodiesBelowMovedParentsFollowThemAndNestedBodiesStayInStep
   EXPECT_LT(upper.node().position().y, 19.0f);
   ExpectNear(lower.node().position() - upper.node().position(), Vec3(0.0f, -2.0f, 0.0f), 1e-3f);
 }
+
+// A body that travels further in one step than its own thickness passes a thin wall between two
+// steps unless it is swept; a swept body stops at the wall and stays on its near side.
+TEST_F(RigidbodyTest, AContinuousBodyStopsAtAThinWallHoweverFastItGoes) {
+  struct Case {
+    bool continuous;
+    float speed;
+    bool held;
+  };
+  const Case cases[] = {
+      {false, 5.0f, true},  // slow enough for the contact alone
+      {false, 60.0f, false},
+      {true, 60.0f, true},
+      {true, 300.0f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE((c.continuous ? "continuous at " : "discrete at ") + std::to_string(c.speed) + " m/s");
+    TearDown();
+    SetUp();
+    BoxCollider& wall = Object("wall", Vec3(0.0f, 0.0f, 3.0f)).AddComponent<BoxCollider>();
+    wall.SetSize(Vec3(10.0f, 10.0f, 0.2f));
+    Rigidbody& ball = Sphere("ball", Vec3(0.0f), 0.3f, false).sceneObject().AddComponent<Rigidbody>();
+    ball.SetUseGravity(false);
+    ball.SetContinuousCollision(c.continuous);
+    Steps(1);
+    for (int step = 0; step < 50; ++step) {
+      ball.SetVelocity(Vec3(0.0f, 0.0f, c.speed));
+      Steps(1);
+    }
+    EXPECT_EQ(ball.node().position().z < 3.0f, c.held) << "ended at z " << ball.node().position().z;
+  }
+}
