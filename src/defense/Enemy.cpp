@@ -63,6 +63,7 @@ void Enemy::OnStart() {
   if (PlayerController* player = _playerController.get()) {
     player->Pushed.Add(this, &Enemy::GetPush);
     player->Falled.Add(this, &Enemy::StopFollow);
+    player->GotUp.Add(this, &Enemy::FollowAgain);
   }
   RecordStart();
   BeginClimb();
@@ -102,6 +103,7 @@ void Enemy::ReturnToStart() {
   isReadyToPush = false;
   isFollow = false;
   isBlasted = false;
+  running_ = false;
   knockDowns_ = 0;
   downTimes_ = 0;
   if (engine::NavMeshAgent* walker = agent.get()) {
@@ -133,6 +135,7 @@ void Enemy::OnDestroy() {
   if (PlayerController* player = _playerController.get()) {
     player->Pushed.Remove(this, &Enemy::GetPush);
     player->Falled.Remove(this, &Enemy::StopFollow);
+    player->GotUp.Remove(this, &Enemy::FollowAgain);
   }
 }
 
@@ -200,6 +203,7 @@ void Enemy::StartChase() {
 // The agent moves the enemy, not physics: stray pushes are cancelled between path requests (a
 // kinematic body takes none).
 void Enemy::OnUpdate() {
+  ShowRunning();
   if (engine::Time::frameCount() % kPathRequestInterval != 0) {
     engine::Rigidbody* body = rb.get();
     if (body && !body->isKinematic() && glm::length(body->velocity()) > kStrayPushSpeed) body->SetVelocity(Vec3(0.0f));
@@ -207,8 +211,19 @@ void Enemy::OnUpdate() {
   }
   engine::NavMeshAgent* walker = agent.get();
   PlayerController* player = _playerController.get();
-  if (!isFollow || !walker || !walker->enabled() || walker->pathPending() || !player) return;
+  // Nobody chases a player who is off the level; the chase goes on when the player is back.
+  if (!isFollow || !walker || !walker->enabled() || walker->pathPending() || !player || player->isFall) return;
   walker->SetDestination(KORVEL::Extentions::With(player->node().position(), {}, node().position().y));
+}
+
+// The run plays while the agent carries the chasing enemy along, the idle pose while it stands.
+void Enemy::ShowRunning() {
+  const engine::NavMeshAgent* walker = agent.get();
+  const bool running = isFollow && walker && walker->enabled() && !walker->isStopped() &&
+                       glm::length(walker->velocity()) > kRunSpeed;
+  if (running == running_) return;
+  running_ = running;
+  if (engine::Animator* animator = anim.get()) animator->SetBool(AnimatorParams::Move, running);
 }
 
 void Enemy::OnTriggerEnter(engine::Collider& other) {
@@ -335,16 +350,28 @@ void Enemy::ResumeChase() {
   if (isFall) return;
   if (const ActiveRD* ragdoll = _Ragdoll.get(); ragdoll && ragdoll->State == ActiveState::IsActivated) return;
   isFollow = true;
-  if (engine::NavMeshAgent* walker = agent.get()) {
-    walker->SetEnabled(true);
-    walker->SetIsStopped(false);
-    if (!walker->isOnNavMesh())
-      if (const std::optional<Vec3> floor = engine::Navigation::SamplePosition(node().position(), kFloorReach))
-        walker->Warp(*floor);
-  }
+  WalkAgain();
   if (engine::Collider* body = _Collider.get()) body->SetEnabled(true);
   if (engine::Rigidbody* body = rb.get()) body->SetIsKinematic(false);
   isBlasted = false;
+}
+
+void Enemy::WalkAgain() {
+  engine::NavMeshAgent* walker = agent.get();
+  if (!walker) return;
+  walker->SetEnabled(true);
+  walker->SetIsStopped(false);
+  if (!walker->isOnNavMesh())
+    if (const std::optional<Vec3> floor = engine::Navigation::SamplePosition(node().position(), kFloorReach))
+      walker->Warp(*floor);
+}
+
+// Only an enemy that was chasing, on its feet, takes the chase up again: one down or on the fence
+// starts walking when it gets up or comes over the top.
+void Enemy::FollowAgain() {
+  if (isFall || !isFollow) return;
+  if (const ActiveRD* ragdoll = _Ragdoll.get(); ragdoll && ragdoll->State == ActiveState::IsActivated) return;
+  WalkAgain();
 }
 
 void Enemy::StopFollow() {
@@ -352,6 +379,7 @@ void Enemy::StopFollow() {
     walker->SetDestination(node().position());
     walker->SetEnabled(false);
   }
+  running_ = false;
   if (engine::Animator* animator = anim.get()) animator->SetBool(AnimatorParams::Move, false);
 }
 

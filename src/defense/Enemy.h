@@ -64,6 +64,8 @@ class Enemy : public KORVEL::CachedBehaviour {
   static constexpr float kStuckDownTime = 15.0f;
   // How far an enemy that gets up off the walkable floor (on top of the fence, say) looks for it.
   static constexpr float kFloorReach = 3.0f;
+  // A chasing enemy whose agent moves it faster than this runs; slower, it stands idle.
+  static constexpr float kRunSpeed = 0.2f;
 
   static void Describe(engine::reflect::TypeBuilder<Enemy>& type);
 
@@ -75,6 +77,8 @@ class Enemy : public KORVEL::CachedBehaviour {
   void FallEnemy(engine::Vec3 hibsPos);
   void FollowPlayer();
   void StopFollow();
+  // The player is back on the level after a fall: the chase the fall interrupted goes on.
+  void FollowAgain();
   // Counts the knock-downs, so that what one of them scheduled can tell a later one happened.
   int knockDowns() const { return knockDowns_; }
   // Back at the foot of the wall for another life, as a fresh copy of the template starts there:
@@ -122,11 +126,14 @@ class Enemy : public KORVEL::CachedBehaviour {
   void KnockDown(engine::Vec3 direction, float force, bool isExplosion, bool isUfo);
   void GetUpIfStillDown(int downTime);
   int knockDowns_ = 0;
+  bool running_ = false;  // what the animator was last told of "Move"
   int downTimes_ = 0;  // counts the times the enemy went down from standing
   std::uint32_t life_ = 1;
   StartState start_;
   void EndClimb();
   void ResumeChase();
+  void WalkAgain();
+  void ShowRunning();
   void HideLater();
   engine::Vec3 PlayerFacing() const;
 

@@ -12,6 +12,8 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/Time.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavWalkable.h"
+#include "platform/nav/Navigation.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Physics.h"
@@ -149,6 +151,14 @@ class EnemyFixture : public test_support::GameSceneFixture {
     box.SetSize(size);
     box.SetIsTrigger(!solid);
     return box;
+  }
+
+  // A walkable floor 60 m square whose top is at y = 0, with its navigation surface built.
+  void WalkableFloor() {
+    engine::SceneObject& floor = scene().CreateObject("Floor");
+    floor.node().SetPosition(Vec3(0.0f, -0.5f, 0.0f));
+    floor.AddComponent<engine::NavWalkable>().SetBox(Vec3(0.0f), Vec3(60.0f, 1.0f, 60.0f));
+    engine::Navigation::Build();
   }
 
   // Moves the root (and with it the body collider) to `at` and lets physics see it.

@@ -7,8 +7,6 @@
 
 #include "defense/EnemyFixture.h"
 #include "framework/AnimatorParams.h"
-#include "platform/nav/NavWalkable.h"
-#include "platform/nav/Navigation.h"
 #include "platform/sdk/Haptics.h"
 
 namespace enemy_test {
@@ -183,10 +181,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EnemyFallTest,
 
 // Every enemy reads the player's position on every 30th frame only, and only while chasing.
 TEST_F(EnemyTest, AsksForAPathOnlyOnEvery30thFrame) {
-  engine::SceneObject& floor = scene().CreateObject("Floor");
-  floor.node().SetPosition(Vec3(0.0f, -0.5f, 0.0f));
-  floor.AddComponent<engine::NavWalkable>().SetBox(Vec3(0.0f), Vec3(60.0f, 1.0f, 60.0f));
-  engine::Navigation::Build();
+  WalkableFloor();
   EnemyRig rig = SpawnChasing(Vec3(0.0f, 0.0f, 10.0f));
   EnemyRig idle = SpawnChasing(Vec3(5.0f, 0.0f, 10.0f), "Idle");
   idle.enemy->isFollow = false;
@@ -223,11 +218,49 @@ TEST_F(EnemyTest, StrayPushesOfTheRootAreCancelledBetweenPathRequests) {
   EXPECT_GT(glm::length(rig.rb->velocity()), 0.4f);
 }
 
-TEST_F(EnemyTest, StopsChasingWhenThePlayerFalls) {
-  EnemyRig rig = SpawnChasing(Vec3(0.0f, 0.0f, 10.0f));
+TEST_F(EnemyTest, StopsChasingWhenThePlayerFallsAndChasesAgainOnceThePlayerIsBack) {
+  WalkableFloor();
+  EnemyRig chaser = SpawnChasing(Vec3(0.0f, 0.0f, 10.0f));
+  EnemyRig down = SpawnChasing(Vec3(6.0f, 0.0f, 10.0f), "Down");
+  ASSERT_TRUE(chaser.agent->isOnNavMesh());
+  Frames(40);
+  down.enemy->OnFall();
+  ASSERT_TRUE(down.IsDown());
+
+  player_->isFall = true;
   player_->Falled.Invoke();
-  EXPECT_FALSE(rig.agent->enabled());
+  EXPECT_FALSE(chaser.agent->enabled());
+  EXPECT_FALSE(chaser.enemy->anim->GetBool(AnimatorParams::Move));
+  const Vec3 stoodAt = chaser.root().position();
+  Frames(60);
+  EXPECT_LT(engine::Distance(chaser.root().position(), stoodAt), 0.05f) << "it waits while the player is off the level";
+
+  player_->ResetPosition();
+  EXPECT_TRUE(chaser.agent->enabled());
+  EXPECT_FALSE(chaser.agent->isStopped());
+  EXPECT_TRUE(down.IsDown());
+  EXPECT_TRUE(!down.agent->enabled() || down.agent->isStopped()) << "a body that is down gets up before it walks";
+  const float before = engine::Distance(chaser.root().position(), player_->node().position());
+  Frames(90);
+  EXPECT_LT(engine::Distance(chaser.root().position(), player_->node().position()), before - 1.0f)
+      << "the chase goes on";
+}
+
+// "Move" is on while the agent carries the chasing enemy along, off once it stands.
+TEST_F(EnemyTest, AChasingEnemyRunsAndAStandingOneIdles) {
+  WalkableFloor();
+  EnemyRig rig = SpawnChasing(Vec3(0.0f, 0.0f, 10.0f));
+  Frames(45);
+  EXPECT_TRUE(rig.enemy->anim->GetBool(AnimatorParams::Move));
+  rig.agent->SetIsStopped(true);
+  Frames(45);
   EXPECT_FALSE(rig.enemy->anim->GetBool(AnimatorParams::Move));
+  rig.agent->SetIsStopped(false);
+  Frames(45);
+  EXPECT_TRUE(rig.enemy->anim->GetBool(AnimatorParams::Move));
+  rig.enemy->OnFall();
+  Frames(2);
+  EXPECT_FALSE(rig.enemy->anim->GetBool(AnimatorParams::Move)) << "a body that is down does not run";
 }
 
 class ShippedEnemyTest : public EnemyTest, public ::testing::WithParamInterface<const char*> {};
