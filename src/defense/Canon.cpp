@@ -181,21 +181,18 @@ void Canon::OnTriggerEnter(engine::Collider& other) {
   Stacker* stacker = other.sceneObject().GetComponent<Stacker>();
   if (stacker && isUnlock_ && !stacker->isTriggered && !stacker->_collectibles.empty() &&
       BoundsMeet(puttingTrigger, other))
-    OpenDelivery(*stacker, other);
+    OpenDelivery(*stacker);
 }
 
 void Canon::OnTriggerStay(engine::Collider& other) {
   if (!isEnemyFound && other.sceneObject().GetComponent<Hibs>()) isEnemyFound = true;
 }
 
-// A carrier is let go once its body no longer reaches the delivery zone: leaving another of the
-// cannon's volumes while still in the zone goes on delivering.
+// A delivery once begun goes on wherever the carrier walks, until it is empty or the cannon full;
+// its flag stays set meanwhile, so that walking back in starts no second one.
 void Canon::OnTriggerExit(engine::Collider& other) {
   engine::SceneObject& object = other.sceneObject();
   if (object.GetComponent<Hibs>()) isEnemyFound = false;
-  if (const Stacker* stacker = object.GetComponent<Stacker>())
-    if (const Delivery* delivery = FindDelivery(*stacker); delivery && !InReach(*delivery))
-      CloseDelivery(delivery->ticket);
   if (object.CompareTag(KORVEL::Tags::PLAYER)) HideEnterRing();
 }
 
@@ -211,9 +208,9 @@ void Canon::HideEnterRing() {
   engine::Tweens::Kill(engine::TweenId(*ring));
 }
 
-void Canon::OpenDelivery(Stacker& stacker, engine::Collider& body) {
+void Canon::OpenDelivery(Stacker& stacker) {
   stacker.isTriggered = true;
-  deliveries_.push_back({engine::Ref<Stacker>(&stacker), engine::Ref<engine::Collider>(&body), ++lastTicket_});
+  deliveries_.push_back({engine::Ref<Stacker>(&stacker), ++lastTicket_});
   StartRoutine(PuttingCollectibles(stacker));
 }
 
@@ -237,13 +234,7 @@ void Canon::CloseDelivery(std::uint32_t ticket) {
   deliveries_.erase(open);
 }
 
-bool Canon::InReach(const Delivery& delivery) const {
-  const engine::Collider* body = delivery.body.get();
-  return body && body->isActiveAndEnabled() && BoundsMeet(puttingTrigger, *body);
-}
-
-// One bomb every kPutInterval while the carrier has bombs, the cannon has room and the carrier
-// stays in the delivery zone; a carrier that walks out keeps what it still carries.
+// One bomb every kPutInterval while the carrier has bombs and the cannon has room.
 engine::Routine Canon::PuttingCollectibles(Stacker& _stacker) {
   const Delivery* opened = FindDelivery(_stacker);
   if (!opened) co_return;
@@ -251,7 +242,7 @@ engine::Routine Canon::PuttingCollectibles(Stacker& _stacker) {
   for (;;) {
     const Delivery* delivery = FindDelivery(ticket);
     Stacker* stacker = delivery ? delivery->carrier.get() : nullptr;
-    if (!stacker || !InReach(*delivery) || !TakeOneBomb(*stacker)) break;
+    if (!stacker || !TakeOneBomb(*stacker)) break;
     co_await Extentions::WaitFor(kPutInterval);
   }
   CloseDelivery(ticket);

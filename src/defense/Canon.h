@@ -96,19 +96,17 @@ class Canon : public WeaponStacker {
   // delivery from the next one of the same carrier, so a routine never serves a later delivery.
   struct Delivery {
     engine::Ref<Stacker> carrier;
-    engine::Ref<engine::Collider> body;
     std::uint32_t ticket = 0;
   };
 
   void KeepLevelBombs();
   void ArrangeHeldBombs();
   void HideEnterRing();
-  void OpenDelivery(Stacker& stacker, engine::Collider& body);
+  void OpenDelivery(Stacker& stacker);
   const Delivery* FindDelivery(std::uint32_t ticket) const;
   const Delivery* FindDelivery(const Stacker& stacker) const;
   // Clears the carrier's flag, so that it can be served again (here, or by a shelf).
   void CloseDelivery(std::uint32_t ticket);
-  bool InReach(const Delivery& delivery) const;
   // Bombs held plus those still jumping into their slots.
   int BombsTakenIn() const { return static_cast<int>(_BombCollectibles.size()) + bombsLanding_; }
   // Takes the carrier's last item into the grid; false when there is nothing to take or no room.

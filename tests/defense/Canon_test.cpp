@@ -202,40 +202,43 @@ TEST_F(CannonFixture, TakesNoMoreThanItsCapacityWhileBombsAreStillLanding) {
   EXPECT_EQ(grid_->node().childCount(), 3);
 }
 
-TEST_F(CannonFixture, ACarrierThatWalksAwayKeepsTheRestAndDeliversAgainWhenItComesBack) {
+// A delivery once begun does not look where the carrier goes: it keeps losing bombs until it is
+// empty or the cannon counts its capacity, and walking back in meanwhile starts no second one.
+TEST_F(CannonFixture, ACarrierThatWalksAwayKeepsLosingBombsUntilEmptyOrTheCannonIsFull) {
   struct Case {
     const char* name;
-    std::vector<Vec3> wayOut;  // a few frames apart, all before the next pull
+    int capacity;
+    bool comesBack;
+    int heldAtEnd;
+    std::size_t keptAtEnd;
   };
   const Case cases[] = {
-      {"straight out of every volume", {Vec3(0.0f, 0.0f, -20.0f)}},
-      // Its box still touches the zone's box as it leaves the zone: it is then seen walking on.
-      {"past a corner of the zone, staying in the wider volume", {Vec3(1.4f, 0.0f, -1.6f), Vec3(3.0f, 0.0f, -1.6f)}},
+      {"room for all", 6, false, 6, 0},
+      {"room for four", 4, false, 4, 2},
+      {"back in the zone while still delivering", 6, true, 6, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TearDown();
     SetUp();
+    cannon_->maxCapacity = c.capacity;
     Frames(1);
     cannon_->SetIsUnlock(true);
     Stacker& worker = Carrier("Worker", kDeliverySpot, 6, true);
     for (int frame = 0; frame < 60 && worker._collectibles.size() > 4; ++frame) Frames(1);
     ASSERT_EQ(worker._collectibles.size(), 4u);
-    for (const Vec3& step : c.wayOut) {
-      worker.node().SetPosition(step);
+    worker.node().SetPosition(Vec3(0.0f, 0.0f, -20.0f));
+    Frames(2);
+    EXPECT_TRUE(worker.isTriggered) << "the delivery goes on";
+    if (c.comesBack) {
+      worker.node().SetPosition(kDeliverySpot);
       Frames(2);
     }
-    Seconds(1.0f);
-    EXPECT_EQ(worker._collectibles.size(), 4u);
-    EXPECT_EQ(Held(), 2) << "the bombs already taken still land";
-    EXPECT_FALSE(worker.isTriggered);
-
-    worker.node().SetPosition(kFarAway);
-    Frames(2);
-    worker.node().SetPosition(kDeliverySpot);
-    Seconds(1.5f);
-    EXPECT_TRUE(worker._collectibles.empty());
-    EXPECT_EQ(Held(), 6);
+    Seconds(2.0f);
+    EXPECT_EQ(worker._collectibles.size(), c.keptAtEnd);
+    EXPECT_EQ(Held(), c.heldAtEnd);
+    EXPECT_EQ(grid_->node().childCount(), c.heldAtEnd) << "no bomb was taken twice";
+    EXPECT_FALSE(worker.isTriggered) << "the carrier can be served again";
   }
 }
 
