@@ -1,6 +1,9 @@
 #include "autoplay/BotBrain.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
+#include <utility>
 
 #include "autoplay/Steering.h"
 
@@ -78,7 +81,29 @@ BotCommand BotBrain::Decide(const BotView& view, float deltaTime) {
   }
   command.stick = KeepOffDrops(view, command.stick);
   command.push = WantsToPush(view, goal, deltaTime);
+  if (goal.errand == BotErrand::Hunt && goal.faceEnemy) FollowHunt(view, *goal.faceEnemy, command.push);
   return command;
+}
+
+void BotBrain::FollowHunt(const BotView& view, const SeenEnemy& enemy, bool stroked) {
+  if (enemy.id != hunt_.enemy) hunt_ = {enemy.id, std::numeric_limits<float>::max(), 0, {}};
+  const std::optional<engine::Vec3> exit = WayOut(view, enemy);
+  if (!exit) return;
+  const float distance = Steering::FlatDistance(enemy.position, *exit);
+  if (distance < hunt_.bestDistance - kProgressToExit) {
+    hunt_.bestDistance = distance;
+    hunt_.strokesWithoutProgress = 0;
+  }
+  if (!stroked || enemy.pose == EnemyPose::Down) return;
+  if (++hunt_.strokesWithoutProgress < kStrokesWithoutProgress) return;
+  hunt_.givenUp.push_back(*exit);
+  hunt_.bestDistance = std::numeric_limits<float>::max();
+  hunt_.strokesWithoutProgress = 0;
+  // Every way out failed: start the round again, ready to be told of it.
+  if (!WayOut(view, enemy)) {
+    hunt_.givenUp.clear();
+    ++waysOutExhausted_;
+  }
 }
 
 BotBrain::Goal BotBrain::ChooseGoal(const BotView& view) const {
@@ -90,8 +115,10 @@ BotBrain::Goal BotBrain::ChooseGoal(const BotView& view) const {
 
   const SeenShelf* shelf = NearestShelf(view);
   const bool hasBombs = player.carried > 0;
-  if (station && hasBombs && (IsFull(player) || !shelf)) return {BotErrand::Deliver, station->point};
-  if (const SeenEnemy* chaser = NearestChaserToHunt(view)) return ChaseGoal(view, *chaser);
+  const SeenEnemy* chaser = NearestChaserToHunt(view);
+  const bool wantsToDeliver = station && hasBombs && (IsFull(player) || !shelf);
+  if (wantsToDeliver && (!chaser || station->held == 0)) return {BotErrand::Deliver, station->point};
+  if (chaser) return ChaseGoal(view, *chaser);
 
   if (KeepsPaying(view) || (errand_ != BotErrand::Pay && PadToPay(view))) {
     const SeenPayPad* pad = PadToPay(view);
@@ -110,33 +137,65 @@ BotBrain::Goal BotBrain::FenceGoal(const SeenEnemy& enemy) {
   return {BotErrand::Hunt, enemy.position + inward * kFenceStandoff, &enemy};
 }
 
-BotBrain::Goal BotBrain::ChaseGoal(const BotView& view, const SeenEnemy& enemy) {
+BotBrain::Goal BotBrain::ChaseGoal(const BotView& view, const SeenEnemy& enemy) const {
   return {BotErrand::Hunt, enemy.position - PushDirection(view, enemy) * kChaseStandoff, &enemy};
 }
 
-// Towards the nearest way out of the level, an open edge or a drop, not counting one the enemy is
-// in already; with none in sight, straight on from where the bot is.
-engine::Vec3 BotBrain::PushDirection(const BotView& view, const SeenEnemy& enemy) {
-  bool found = false;
-  engine::Vec3 closest{0.0f};
+// Towards the enemy's way out; with none in sight, straight on from where the bot is.
+engine::Vec3 BotBrain::PushDirection(const BotView& view, const SeenEnemy& enemy) const {
+  const auto flat = [](const engine::Vec3& v) { return engine::Normalized({v.x, 0.0f, v.z}); };
+  engine::Vec3 direction{0.0f};
+  if (const std::optional<engine::Vec3> exit = WayOut(view, enemy)) direction = flat(*exit - enemy.position);
+  if (direction == engine::Vec3(0.0f)) direction = flat(enemy.position - view.player.position);
+  if (direction == engine::Vec3(0.0f)) direction = flat(view.player.forward);
+  return direction;
+}
+
+// The nearest point of an open edge or a drop that no wall stands in front of, not counting one
+// the enemy is in already nor one this hunt has given up.
+std::optional<engine::Vec3> BotBrain::WayOut(const BotView& view, const SeenEnemy& enemy) const {
+  std::optional<engine::Vec3> closest;
   float nearestDistance = std::numeric_limits<float>::max();
   for (const std::vector<engine::Bounds3>* zones : {&view.edges, &view.drops}) {
     for (const engine::Bounds3& zone : *zones) {
       const engine::Vec3 point = zone.ClosestPoint(enemy.position);
       const float distance = engine::Distance(enemy.position, point);
-      if (distance > kInsideZone && distance < nearestDistance) {
-        closest = point;
-        found = true;
-        nearestDistance = distance;
-      }
+      if (distance <= kInsideZone || distance >= nearestDistance) continue;
+      if (GivenUp(enemy, point) || BehindAWall(view, enemy.position, point)) continue;
+      closest = point;
+      nearestDistance = distance;
     }
   }
-  const auto flat = [](const engine::Vec3& v) { return engine::Normalized({v.x, 0.0f, v.z}); };
-  engine::Vec3 direction{0.0f};
-  if (found) direction = flat(closest - enemy.position);
-  if (direction == engine::Vec3(0.0f)) direction = flat(enemy.position - view.player.position);
-  if (direction == engine::Vec3(0.0f)) direction = flat(view.player.forward);
-  return direction;
+  return closest;
+}
+
+bool BotBrain::GivenUp(const SeenEnemy& enemy, const engine::Vec3& exit) const {
+  if (enemy.id != hunt_.enemy) return false;
+  for (const engine::Vec3& given : hunt_.givenUp)
+    if (engine::Distance(given, exit) < kProgressToExit) return true;
+  return false;
+}
+
+// Whether the straight line from `from` to `to`, seen from above, crosses a wall's footprint.
+bool BotBrain::BehindAWall(const BotView& view, const engine::Vec3& from, const engine::Vec3& to) {
+  for (const engine::Bounds3& wall : view.walls) {
+    const engine::Vec3 low = wall.min(), high = wall.max();
+    float enter = 0.0f, leave = 1.0f;
+    bool misses = false;
+    for (const int axis : {0, 2}) {
+      const float start = from[axis], delta = to[axis] - from[axis];
+      if (std::abs(delta) < 1e-6f) {
+        misses = misses || start < low[axis] || start > high[axis];
+        continue;
+      }
+      float t0 = (low[axis] - start) / delta, t1 = (high[axis] - start) / delta;
+      if (t0 > t1) std::swap(t0, t1);
+      enter = std::max(enter, t0);
+      leave = std::min(leave, t1);
+    }
+    if (!misses && enter <= leave) return true;
+  }
+  return false;
 }
 
 bool BotBrain::KeepsDelivering(const BotView& view) const {
@@ -163,10 +222,16 @@ const SeenEnemy* BotBrain::NearestOnFence(const BotView& view) const {
 }
 
 // One whose spot is safe to stand on: an enemy close to a drop is left alone.
+// An enemy that is down gets up and chases again: the bot waits for it at its spot, unless one
+// is up already.
 const SeenEnemy* BotBrain::NearestChaserToHunt(const BotView& view) const {
-  return Nearest(view.enemies, view.player.position, [&view](const SeenEnemy& enemy) {
-    return enemy.pose == EnemyPose::Chasing && !NearADrop(view, ChaseGoal(view, enemy).point, kSpotDropMargin);
-  });
+  for (const EnemyPose pose : {EnemyPose::Chasing, EnemyPose::Down}) {
+    const SeenEnemy* found = Nearest(view.enemies, view.player.position, [&](const SeenEnemy& enemy) {
+      return enemy.pose == pose && !NearADrop(view, ChaseGoal(view, enemy).point, kSpotDropMargin);
+    });
+    if (found) return found;
+  }
+  return nullptr;
 }
 
 bool BotBrain::NearADrop(const BotView& view, const engine::Vec3& feet, float margin) {
@@ -230,7 +295,7 @@ engine::Vec2 BotBrain::Steer(const BotView& view, const Goal& goal, float deltaT
     if (const SeenEnemy* chaser = NearestChaser(view, kEngageRadius)) return FaceIfNeeded(player, chaser->position);
     return stick;
   }
-  return AvoidBeingStuck(player, goal, stick, deltaTime);
+  return AvoidBeingStuck(view, goal, stick, deltaTime);
 }
 
 engine::Vec2 BotBrain::KeepOffDrops(const BotView& view, engine::Vec2 stick) {
@@ -245,23 +310,35 @@ engine::Vec2 BotBrain::FaceIfNeeded(const SeenPlayer& player, const engine::Vec3
   return Steering::Toward(player.position, target, 0.0f);
 }
 
-engine::Vec2 BotBrain::AvoidBeingStuck(const SeenPlayer& player, const Goal& goal, engine::Vec2 stick,
+engine::Vec2 BotBrain::AvoidBeingStuck(const BotView& view, const Goal& goal, engine::Vec2 stick,
                                        float deltaTime) {
+  const SeenPlayer& player = view.player;
   if (detourLeft_ > 0.0f) {
     detourLeft_ -= deltaTime;
     return detourStick_;
   }
-  if (Steering::FlatDistance(player.position, progressAnchor_) >= kProgressDistance ||
-      Steering::FlatDistance(player.position, goal.point) <= kNoStuckNearGoal) {
+  clearingTheWay_ = false;
+  if (Steering::FlatDistance(player.position, progressAnchor_) >= kProgressDistance) {
     progressAnchor_ = player.position;
     sinceProgress_ = 0.0f;
     return stick;
   }
   sinceProgress_ += deltaTime;
   if (sinceProgress_ < kStuckTime) return stick;
-  // Sideways, alternating sides from one detour to the next.
-  detourStick_ = detourToLeft_ ? engine::Vec2(-stick.y, stick.x) : engine::Vec2(stick.y, -stick.x);
-  detourToLeft_ = !detourToLeft_;
+  const SeenEnemy* inTheWay = NearestChaser(view, kCloseQuarters);
+  if (!inTheWay && Steering::FlatDistance(player.position, goal.point) <= kNoStuckNearGoal) {
+    sinceProgress_ = 0.0f;
+    return stick;
+  }
+  if (inTheWay) {
+    // One frame towards it turns the character to face it; the stroke follows.
+    detourStick_ = Steering::Toward(player.position, inTheWay->position, 0.0f);
+    clearingTheWay_ = true;
+  } else {
+    // Sideways, alternating sides from one detour to the next.
+    detourStick_ = detourToLeft_ ? engine::Vec2(-stick.y, stick.x) : engine::Vec2(stick.y, -stick.x);
+    detourToLeft_ = !detourToLeft_;
+  }
   detourLeft_ = kDetourTime;
   sinceProgress_ = 0.0f;
   progressAnchor_ = player.position;
@@ -290,14 +367,19 @@ bool BotBrain::WantsToPush(const BotView& view, const Goal& goal, float deltaTim
   sincePress_ += deltaTime;
   if (view.player.stroking || sincePress_ < kPressInterval) return false;
   bool wanted = ReadyToStrike(view.player, goal);
-  for (const SeenEnemy& enemy : view.enemies) wanted = wanted || (enemy.pushable && enemy.pose != EnemyPose::Down);
+  for (const SeenEnemy& enemy : view.enemies) {
+    wanted = wanted || (enemy.pushable && enemy.pose != EnemyPose::Down);
+    wanted = wanted || (clearingTheWay_ && enemy.pose == EnemyPose::Chasing &&
+                        Steering::FlatDistance(view.player.position, enemy.position) <= kCloseQuarters &&
+                        Steering::AngleTo(view.player.position, view.player.forward, enemy.position) <= kFacingTolerance);
+  }
   if (wanted) sincePress_ = 0.0f;
   return wanted;
 }
 
 bool BotBrain::ReadyToStrike(const SeenPlayer& player, const Goal& goal) const {
   const SeenEnemy* enemy = goal.faceEnemy;
-  return enemy && Steering::FlatDistance(player.position, goal.point) <= kStrikeRadius &&
+  return enemy && enemy->pose != EnemyPose::Down && Steering::FlatDistance(player.position, goal.point) <= kStrikeRadius &&
          Steering::FlatDistance(player.position, enemy->position) <= player.strokeReach &&
          Steering::AngleTo(player.position, player.forward, enemy->position) <= kFacingTolerance;
 }

@@ -1,5 +1,8 @@
 #pragma once
+#include <cstdint>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "autoplay/BotView.h"
 #include "platform/core/Math.h"
@@ -22,10 +25,13 @@ enum class BotErrand {
 std::string_view ErrandName(BotErrand errand);
 
 // The bot's decisions: which errand to run and how to steer for it, from what it sees alone.
-// In order: finish a delivery under way; hunt an enemy on the fence; take a full stack to a
-// cannon with room; hunt a chasing enemy; pay into a pad; fetch bombs. Deliveries and payments
-// stick until they are done (the stack empties, the wallet runs dry) so the bot does not dither
-// between two goals. It never steps near a drop, and picks no spot beside one.
+// In order: finish a delivery under way; hunt an enemy on the fence; take a full stack to an
+// empty cannon, or to one with room when nobody is to be hunted; hunt a chasing enemy (or wait
+// beside one that is down); pay into a pad; fetch bombs. Deliveries and payments stick until
+// they are done (the stack empties, the wallet runs dry) so the bot does not dither between two
+// goals. It never steps near a drop, and picks no spot beside one. A hunted enemy is stroked
+// towards the nearest way out that no wall hides; a way out that brings it no closer stroke after
+// stroke is given up for the next.
 class BotBrain {
  public:
   // Close enough to a spot to stand still in it.
@@ -58,14 +64,23 @@ class BotBrain {
   static constexpr float kProgressDistance = 0.3f;
   static constexpr float kDetourTime = 0.6f;
   static constexpr float kNoStuckNearGoal = 2.0f;
+  // Held up that long, even near its goal, with a chasing enemy this close, the bot turns to the
+  // enemy and strokes it out of the way.
+  static constexpr float kCloseQuarters = 1.5f;
   // Standing in a shelf or a delivery zone for this long without the stack changing means the
   // zone has stopped serving (it serves only on entry): the bot steps out for kStepOutTime and
   // walks back in.
   static constexpr float kStallTime = 3.0f;
   static constexpr float kStepOutTime = 0.5f;
+  // A hunt that strokes its enemy this many times without bringing it kProgressToExit closer to
+  // its way out gives that way out up for the enemy and takes the next one.
+  static constexpr int kStrokesWithoutProgress = 4;
+  static constexpr float kProgressToExit = 1.0f;
 
   BotCommand Decide(const BotView& view, float deltaTime);
   BotErrand errand() const { return errand_; }
+  // How often a hunt gave up every way out of the level it knew for one enemy.
+  int waysOutExhausted() const { return waysOutExhausted_; }
 
  private:
   struct Goal {
@@ -74,10 +89,22 @@ class BotBrain {
     const SeenEnemy* faceEnemy = nullptr;  // turn to it once standing at `point`
   };
 
+  // The enemy being hunted, the way out it is being stroked towards and how that goes.
+  struct Hunt {
+    std::uint64_t enemy = 0;
+    float bestDistance = 0.0f;
+    int strokesWithoutProgress = 0;
+    std::vector<engine::Vec3> givenUp;  // ways out that did not bring this enemy closer
+  };
+
   Goal ChooseGoal(const BotView& view) const;
   static Goal FenceGoal(const SeenEnemy& enemy);
-  static Goal ChaseGoal(const BotView& view, const SeenEnemy& enemy);
-  static engine::Vec3 PushDirection(const BotView& view, const SeenEnemy& enemy);
+  Goal ChaseGoal(const BotView& view, const SeenEnemy& enemy) const;
+  engine::Vec3 PushDirection(const BotView& view, const SeenEnemy& enemy) const;
+  std::optional<engine::Vec3> WayOut(const BotView& view, const SeenEnemy& enemy) const;
+  bool GivenUp(const SeenEnemy& enemy, const engine::Vec3& exit) const;
+  static bool BehindAWall(const BotView& view, const engine::Vec3& from, const engine::Vec3& to);
+  void FollowHunt(const BotView& view, const SeenEnemy& enemy, bool stroked);
   bool KeepsDelivering(const BotView& view) const;
   bool KeepsPaying(const BotView& view) const;
   const SeenStation* StationWithRoom(const BotView& view) const;
@@ -93,7 +120,7 @@ class BotBrain {
 
   engine::Vec2 Steer(const BotView& view, const Goal& goal, float deltaTime);
   engine::Vec2 FaceIfNeeded(const SeenPlayer& player, const engine::Vec3& target) const;
-  engine::Vec2 AvoidBeingStuck(const SeenPlayer& player, const Goal& goal, engine::Vec2 stick, float deltaTime);
+  engine::Vec2 AvoidBeingStuck(const BotView& view, const Goal& goal, engine::Vec2 stick, float deltaTime);
   void WatchForStall(const BotView& view, const Goal& goal, float deltaTime);
   bool WantsToPush(const BotView& view, const Goal& goal, float deltaTime);
   bool ReadyToStrike(const SeenPlayer& player, const Goal& goal) const;
@@ -105,8 +132,11 @@ class BotBrain {
   float detourLeft_ = 0.0f;
   engine::Vec2 detourStick_{0.0f};
   bool detourToLeft_ = true;
+  bool clearingTheWay_ = false;  // the detour faces an enemy in the way, to stroke it
   int stallCarried_ = -1;
   float stalledFor_ = 0.0f;
   float stepOutLeft_ = 0.0f;
   engine::Vec3 stepOutFrom_{0.0f};
+  Hunt hunt_;
+  int waysOutExhausted_ = 0;
 };

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Bounds3.h"
@@ -43,6 +44,8 @@ enum class EnemyPose {
 };
 
 struct SeenEnemy {
+  // Tells one enemy (in one of its lives) from every other, frame after frame.
+  std::uint64_t id = 0;
   engine::Vec3 position{0.0f};
   engine::Vec3 forward{0.0f, 0.0f, 1.0f};
   EnemyPose pose = EnemyPose::Climbing;
@@ -66,6 +69,8 @@ struct BotView {
   std::vector<engine::Bounds3> edges;
   // The volumes below and around the level: the character falls off when it reaches one.
   std::vector<engine::Bounds3> drops;
+  // The fence and walls: a stroke throws nothing through them.
+  std::vector<engine::Bounds3> walls;
   int money = 0;
 
   // Empties the lists but keeps their storage, so that a view refilled every frame allocates
@@ -78,6 +83,7 @@ struct BotView {
     payPads.clear();
     edges.clear();
     drops.clear();
+    walls.clear();
     money = 0;
   }
 };

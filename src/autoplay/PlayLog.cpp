@@ -7,6 +7,7 @@ void PlayLog::StartLevel(int levelNumber) {
   lastWave_ = 0;
   wonThisLevel_ = false;
   moneyKnown_ = false;
+  moved_ = true;
 }
 
 void PlayLog::Observe(const SeenWaves& waves, int newFalls, int money) {
@@ -16,6 +17,7 @@ void PlayLog::Observe(const SeenWaves& waves, int newFalls, int money) {
     lastWave_ = waves.waveNumber;
     ++wavesStarted_;
     out_ << "wave " << waves.waveNumber << " started\n" << std::flush;
+    moved_ = true;
   }
   // Falls are the only income, so every rise of the balance is money earned.
   if (moneyKnown_ && money > lastMoney_) moneyEarned_ += money - lastMoney_;
@@ -25,12 +27,32 @@ void PlayLog::Observe(const SeenWaves& waves, int newFalls, int money) {
     ++enemiesFallen_;
     out_ << "enemy fallen, money " << money << '\n';
   }
-  if (newFalls > 0) out_ << std::flush;
+  if (newFalls > 0) {
+    out_ << std::flush;
+    moved_ = true;
+  }
+}
+
+void PlayLog::WatchProgress(double gameSeconds, int enemiesInLevel, std::string_view doing) {
+  if (moved_ || enemiesInLevel == 0) {
+    moved_ = false;
+    stallTold_ = false;
+    lastProgress_ = gameSeconds;
+    return;
+  }
+  if (stallTold_ || gameSeconds - lastProgress_ < kStallSeconds) return;
+  stallTold_ = true;
+  ++stalls_;
+  out_ << "error: stalled on level " << levelNumber_ << ", wave " << lastWave_ << ": no enemy has fallen for "
+       << static_cast<int>(gameSeconds - lastProgress_) << " s with " << enemiesInLevel
+       << (enemiesInLevel == 1 ? " enemy" : " enemies") << " in the level (errand: " << doing << ")\n"
+       << std::flush;
 }
 
 void PlayLog::LevelWon() {
   if (wonThisLevel_) return;
   wonThisLevel_ = true;
+  moved_ = true;
   ++levelsWon_;
   out_ << "level " << levelNumber_ << " won\n" << std::flush;
 }
@@ -38,6 +60,8 @@ void PlayLog::LevelWon() {
 void PlayLog::PrintSummary(double gameSeconds) {
   out_ << "summary: levels won " << levelsWon_ << ", waves " << wavesStarted_ << ", enemies fallen " << enemiesFallen_
        << ", money earned " << moneyEarned_ << ", game time " << std::fixed << std::setprecision(1) << gameSeconds
-       << " s\n"
+       << " s";
+  if (stalls_ > 0) out_ << ", stalls " << stalls_;
+  out_ << "\n"
        << std::defaultfloat << std::flush;
 }

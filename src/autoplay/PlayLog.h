@@ -1,10 +1,12 @@
 #pragma once
 #include <ostream>
+#include <string_view>
 
 #include "autoplay/SceneReader.h"
 
 // The bot's account of the game: one line per event worth seeing ("wave 2 started",
-// "enemy fallen, money 40", "level 1 won") and a summary at the end.
+// "enemy fallen, money 40", "level 1 won"), an error line when play has stood still, and a
+// summary at the end.
 class PlayLog {
  public:
   explicit PlayLog(std::ostream& out) : out_(out) {}
@@ -15,9 +17,15 @@ class PlayLog {
   void Observe(const SeenWaves& waves, int newFalls, int money);
   // The level being played is won; only the first call per level counts.
   void LevelWon();
+  // Tells of a game that has stood still: no enemy fell, no wave began and no level was won for
+  // kStallSeconds of game time while enemies were in the level. Said once until play moves on.
+  void WatchProgress(double gameSeconds, int enemiesInLevel, std::string_view doing);
   void PrintSummary(double gameSeconds);
 
+  static constexpr double kStallSeconds = 120.0;
+
   int levelsWon() const { return levelsWon_; }
+  int stalls() const { return stalls_; }
   int wavesStarted() const { return wavesStarted_; }
   int enemiesFallen() const { return enemiesFallen_; }
   long long moneyEarned() const { return moneyEarned_; }
@@ -33,4 +41,8 @@ class PlayLog {
   int wavesStarted_ = 0;
   int enemiesFallen_ = 0;
   long long moneyEarned_ = 0;
+  bool moved_ = true;  // something happened since the last look at the clock
+  double lastProgress_ = 0.0;
+  bool stallTold_ = false;
+  int stalls_ = 0;
 };

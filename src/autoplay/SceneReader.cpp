@@ -20,6 +20,7 @@
 namespace {
 constexpr std::string_view kOutsideTag = "Outside";
 constexpr std::string_view kFallTag = "Fall";
+constexpr std::string_view kFenceTag = "Fence";
 
 bool Shown(const engine::Component& component) { return component.sceneObject().activeInHierarchy(); }
 
@@ -53,6 +54,7 @@ void SceneReader::Read(engine::Scene& scene, BotView& view) {
   ReadEnemies(view);
   ReadZones(edges_, view.edges);
   ReadZones(drops_, view.drops);
+  ReadZones(walls_, view.walls);
   if (const UIManager* wallet = wallet_.get()) view.money = wallet->money;
   ReadWaves();
 }
@@ -67,6 +69,7 @@ void SceneReader::Forget() {
   stations_.clear();
   edges_.clear();
   drops_.clear();
+  walls_.clear();
   enemies_.clear();
   waves_ = {};
   framesToRescan_ = 0;
@@ -84,6 +87,7 @@ void SceneReader::Rescan(engine::Scene& scene) {
   for (Canon* canon : scene.FindObjectsOfType<Canon>()) stations_.emplace_back(canon);
   FindZones(scene, kOutsideTag, edges_);
   FindZones(scene, kFallTag, drops_);
+  FindZones(scene, kFenceTag, walls_);
   for (Enemy* enemy : scene.FindObjectsOfType<Enemy>()) Track(*enemy);
 }
 
@@ -138,7 +142,9 @@ void SceneReader::ReadEnemies(BotView& view) {
       continue;
     }
     if (!Shown(*enemy)) continue;
-    view.enemies.push_back({VisiblePosition(*enemy), enemy->node().forward(), PoseOf(*enemy), enemy->isReadyToPush});
+    const std::uint64_t id = enemy->GetInstanceID().value ^ (static_cast<std::uint64_t>(tracked.life) << 48);
+    view.enemies.push_back(
+        {id, VisiblePosition(*enemy), enemy->node().forward(), PoseOf(*enemy), enemy->isReadyToPush});
   }
   std::erase_if(enemies_, [](const TrackedEnemy& tracked) {
     const Enemy* enemy = tracked.enemy.get();

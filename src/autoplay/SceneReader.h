@@ -31,7 +31,7 @@ struct SeenWaves {
 };
 
 // Reads the loaded scene into the bot's view. What the level holds (player, shelves, stations,
-// wallet, waves, enemies, the tagged edge and drop zones) is looked up again every kRescanFrames
+// wallet, waves, enemies, the tagged edge and drop zones, the fence) is looked up again every kRescanFrames
 // frames, since waves bring enemies and unlocking a zone can bring stations; those look-ups
 // allocate. In between only the handles are read, into lists that keep their storage.
 class SceneReader {
@@ -70,6 +70,7 @@ class SceneReader {
   std::vector<engine::Ref<Canon>> stations_;
   std::vector<engine::Ref<engine::Collider>> edges_;
   std::vector<engine::Ref<engine::Collider>> drops_;
+  std::vector<engine::Ref<engine::Collider>> walls_;
   std::vector<TrackedEnemy> enemies_;
   SeenWaves waves_;
   int framesToRescan_ = 0;

@@ -349,21 +349,26 @@ void Enemy::FollowPlayer() {
 void Enemy::ResumeChase() {
   if (isFall) return;
   if (const ActiveRD* ragdoll = _Ragdoll.get(); ragdoll && ragdoll->State == ActiveState::IsActivated) return;
+  // Got up beside the level with no floor in reach (caught on its side, say): it cannot stand
+  // there, so it goes limp again and drops into the fall zone below.
+  if (!WalkAgain()) {
+    KnockDown(PlayerFacing(), 0.0f, false, true);
+    return;
+  }
   isFollow = true;
-  WalkAgain();
   if (engine::Collider* body = _Collider.get()) body->SetEnabled(true);
   if (engine::Rigidbody* body = rb.get()) body->SetIsKinematic(false);
   isBlasted = false;
 }
 
-void Enemy::WalkAgain() {
+bool Enemy::WalkAgain() {
   engine::NavMeshAgent* walker = agent.get();
-  if (!walker) return;
+  if (!walker) return true;
   walker->SetEnabled(true);
   walker->SetIsStopped(false);
-  if (!walker->isOnNavMesh())
-    if (const std::optional<Vec3> floor = engine::Navigation::SamplePosition(node().position(), kFloorReach))
-      walker->Warp(*floor);
+  if (walker->isOnNavMesh()) return true;
+  const std::optional<Vec3> floor = engine::Navigation::SamplePosition(node().position(), kFloorReach);
+  return floor && walker->Warp(*floor);
 }
 
 // Only an enemy that was chasing, on its feet, takes the chase up again: one down or on the fence

@@ -132,7 +132,9 @@ class Enemy : public KORVEL::CachedBehaviour {
   StartState start_;
   void EndClimb();
   void ResumeChase();
-  void WalkAgain();
+  // The agent on and walking; false when the enemy stands off the walkable floor with none in
+  // reach.
+  bool WalkAgain();
   void ShowRunning();
   void HideLater();
   engine::Vec3 PlayerFacing() const;

@@ -114,13 +114,30 @@ INSTANTIATE_TEST_SUITE_P(
                                  },
                                  BotErrand::Hunt,
                                  {0, 1}},
-                      ChoiceCase{"climbing and downed enemies are out of reach",
+                      ChoiceCase{"a climbing enemy is out of reach",
                                  [](BotView& v) {
                                    v.enemies.push_back(EnemyAt({0, 4, 10}, EnemyPose::Climbing));
-                                   v.enemies.push_back(EnemyAt({-9, 0, 0}, EnemyPose::Down));
                                  },
                                  BotErrand::Fetch,
                                  {1, 0}},
+                      // It gets up and chases: the bot waits 2.5 m on its near side, at (-6.5, 0).
+                      ChoiceCase{"a downed enemy is waited for at its spot",
+                                 [](BotView& v) {
+                                   v.enemies.push_back(EnemyAt({-9, 0, 0}, EnemyPose::Down));
+                                 },
+                                 BotErrand::Hunt,
+                                 {-1, 0}},
+                      // The strip behind the fence is nearer, but the fence stands in the way: the
+                      // side edge from x = 10.4 it is, from the spot (-2.5, 10).
+                      ChoiceCase{"a way out behind the fence is none",
+                                 [](BotView& v) {
+                                   v.enemies.push_back(EnemyAt({0, 0, 10}, EnemyPose::Chasing));
+                                   v.edges.push_back(engine::Bounds3({0, 0.5f, 13.8f}, {22, 3, 1.2f}));
+                                   v.edges.push_back(engine::Bounds3({11, 0.5f, 0}, {1.2f, 3, 30}));
+                                   v.walls.push_back(engine::Bounds3({0, 1.25f, 12}, {20, 2.5f, 0.4f}));
+                                 },
+                                 BotErrand::Hunt,
+                                 {-0.24253563f, 0.97014250f}},
                       // With an open edge from x = 10.4 the bot heads for the spot 2.5 m inside the enemy, (5.5, 4).
                       ChoiceCase{"a chaser is stroked towards the nearest open edge",
                                  [](BotView& v) {
@@ -136,13 +153,21 @@ INSTANTIATE_TEST_SUITE_P(
                                  },
                                  BotErrand::Hunt,
                                  {0, -1}},
-                      ChoiceCase{"a full stack goes to the cannon before a chaser",
+                      ChoiceCase{"a full stack goes to an empty cannon before a chaser",
                                  [](BotView& v) {
                                    v.player.carried = 5;
                                    v.enemies.push_back(EnemyAt({0, 0, -6}, EnemyPose::Chasing));
                                  },
                                  BotErrand::Deliver,
                                  {0, 1}},
+                      ChoiceCase{"a cannon with bombs left waits while a chaser is hunted",
+                                 [](BotView& v) {
+                                   v.player.carried = 5;
+                                   v.stations[0].held = 3;
+                                   v.enemies.push_back(EnemyAt({0, 0, -6}, EnemyPose::Chasing));
+                                 },
+                                 BotErrand::Hunt,
+                                 {0, -1}},
                       ChoiceCase{"a pad the wallet can pay off",
                                  [](BotView& v) {
                                    v.money = 50;
@@ -432,6 +457,63 @@ TEST(BotBrain, HeadwayOrANearGoalIsNeverStuck) {
   // Pressed against the fence just short of the spot in front of an enemy.
   view.enemies.push_back(EnemyAt({view.player.position.x, 2, BotBrain::kFenceStandoff + 1}, EnemyPose::OnFence));
   for (int frame = 0; frame < 300; ++frame) ExpectStick(brain.Decide(view, kFrame).stick, Vec2(0, 1));
+}
+
+// Stroke after stroke the enemy lands no closer to the side edge: the bot gives that way out up
+// and goes round to push it towards the other side; once both failed it starts over, and says so.
+TEST(BotBrain, AWayOutThatBringsTheEnemyNoCloserIsGivenUpForTheNext) {
+  BotView view = SmallLevel();
+  view.player.strokeReach = 4.0f;
+  view.edges.push_back(engine::Bounds3({11, 0.5f, 0}, {1.2f, 3, 30}));
+  view.edges.push_back(engine::Bounds3({-11, 0.5f, 0}, {1.2f, 3, 30}));
+  SeenEnemy enemy = EnemyAt({4, 0, 0}, EnemyPose::Chasing);
+  enemy.id = 7;
+  view.enemies.push_back(enemy);
+  BotBrain brain;
+  const auto strokeFromItsSpot = [&](float side) {
+    view.player.position = {4 - side * BotBrain::kChaseStandoff, 0, 0};
+    view.player.forward = {side, 0, 0};
+    return brain.Decide(view, BotBrain::kPressInterval).push;
+  };
+  for (int stroke = 0; stroke < BotBrain::kStrokesWithoutProgress; ++stroke)
+    ASSERT_TRUE(strokeFromItsSpot(1.0f)) << "stroke " << stroke << " towards +x";
+  EXPECT_FALSE(strokeFromItsSpot(1.0f)) << "the +x side is given up";
+  for (int stroke = 0; stroke < BotBrain::kStrokesWithoutProgress; ++stroke)
+    ASSERT_TRUE(strokeFromItsSpot(-1.0f)) << "stroke " << stroke << " towards -x";
+  EXPECT_EQ(brain.waysOutExhausted(), 1);
+  EXPECT_TRUE(strokeFromItsSpot(1.0f)) << "the round starts again at the nearest";
+
+  // An enemy that does come closer keeps its way out.
+  BotBrain patient;
+  view.enemies[0].id = 8;
+  for (int stroke = 0; stroke < 3 * BotBrain::kStrokesWithoutProgress; ++stroke) {
+    view.enemies[0].position.x = 4.0f + 0.5f * static_cast<float>(stroke);
+    view.player.position = {view.enemies[0].position.x - BotBrain::kChaseStandoff, 0, 0};
+    view.player.forward = {1, 0, 0};
+    EXPECT_TRUE(patient.Decide(view, BotBrain::kPressInterval).push) << "stroke " << stroke;
+  }
+}
+
+// Held up beside its goal with a chasing enemy at its elbow, the bot turns to the enemy and
+// strokes it out of the way.
+TEST(BotBrain, HeldUpByAnEnemyAtCloseQuartersItTurnsAndStrokes) {
+  BotView view = SmallLevel();
+  view.player.strokeReach = 4.0f;
+  view.player.forward = {0, 0, 1};
+  view.enemies.push_back(EnemyAt({-1, 0, 0}, EnemyPose::Chasing));
+  BotBrain brain;
+  Vec2 stick{0.0f};
+  bool pushed = false;
+  for (float t = 0.0f; t < BotBrain::kStuckTime + 0.5f && !pushed; t += kFrame) {
+    const BotCommand command = brain.Decide(view, kFrame);
+    if (command.stick.x < -0.9f) {
+      stick = command.stick;
+      view.player.forward = {-1, 0, 0};  // one frame of that stick turns the character
+    }
+    pushed = pushed || command.push;
+  }
+  ExpectStick(stick, Vec2(-1, 0));
+  EXPECT_TRUE(pushed);
 }
 
 }  // namespace

@@ -78,4 +78,37 @@ TEST_F(PlayLogTest, SummaryNamesEveryFigure) {
   EXPECT_EQ(out_.str(), "summary: levels won 1, waves 1, enemies fallen 1, money earned 20, game time 312.5 s\n");
 }
 
+// Play that stands still with enemies in the level is told once as an error line, and again only
+// after it has moved on and stood still once more; a level with no enemy in it is not a stall.
+TEST_F(PlayLogTest, AGameThatStandsStillIsToldOnceAsAnError) {
+  log_.StartLevel(2);
+  log_.Observe(Waves(3, 1), 0, 0);
+  out_.str("");
+  double t = 0.0;
+  const auto standStill = [&](double seconds, int enemies) {
+    for (const double end = t + seconds; t < end; t += 0.5) {
+      log_.Observe(Waves(3, 1), 0, 0);
+      log_.WatchProgress(t, enemies, "hunt");
+    }
+  };
+  standStill(PlayLog::kStallSeconds - 1.0, 1);
+  EXPECT_EQ(log_.stalls(), 0);
+  standStill(60.0, 1);
+  EXPECT_EQ(out_.str(),
+            "error: stalled on level 2, wave 3: no enemy has fallen for 120 s with 1 enemy in the level "
+            "(errand: hunt)\n");
+  EXPECT_EQ(log_.stalls(), 1);
+
+  log_.Observe(Waves(3, 1), 1, 10);  // one falls: play moves on
+  log_.WatchProgress(t, 1, "hunt");
+  standStill(PlayLog::kStallSeconds + 1.0, 2);
+  EXPECT_EQ(log_.stalls(), 2);
+  // Waiting for the next wave with nobody in the level is no stall.
+  standStill(3 * PlayLog::kStallSeconds, 0);
+  EXPECT_EQ(log_.stalls(), 2);
+  out_.str("");
+  log_.PrintSummary(t);
+  EXPECT_NE(out_.str().find(", stalls 2\n"), std::string::npos) << out_.str();
+}
+
 }  // namespace

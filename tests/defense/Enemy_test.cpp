@@ -246,6 +246,21 @@ TEST_F(EnemyTest, StopsChasingWhenThePlayerFallsAndChasesAgainOnceThePlayerIsBac
       << "the chase goes on";
 }
 
+// Caught on the side of the level below its floor, a body that gets up has no floor to stand on:
+// it goes limp again and drops on into the fall zone, which pays.
+TEST_F(EnemyTest, AnEnemyThatGetsUpBesideTheLevelDropsOnAndPays) {
+  WalkableFloor();
+  Zone("Fall", Vec3(0.0f, -20.0f, 10.0f), Vec3(200.0f, 2.0f, 200.0f));
+  EnemyRig rig = SpawnChasing(Vec3(0.0f, -8.0f, 40.0f));
+  const int before = Money();
+  rig.enemy->OnFall();
+  ASSERT_TRUE(rig.IsDown());
+  rig.ragdoll->State = ActiveState::WaitForStablePosition;
+  rig.enemy->FollowPlayer();
+  ASSERT_GT(FramesUntil([&] { return rig.enemy->isFall; }, 600), 0) << "it hangs beside the level for ever";
+  EXPECT_EQ(Money(), before + rig.enemy->count);
+}
+
 // "Move" is on while the agent carries the chasing enemy along, off once it stands.
 TEST_F(EnemyTest, AChasingEnemyRunsAndAStandingOneIdles) {
   WalkableFloor();
