@@ -1,5 +1,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdint>
+#include <tuple>
+#include <utility>
 
 #include "GameTypes.h"
 #include "autoplay/AutoplayBot.h"
@@ -20,6 +22,12 @@ int main(int argc, char** argv) {
       ->type_name("FILE");
   CLI::Option* levelOption =
       cli.add_option("--level", level, "Start at level N (stored as the current level)")->check(CLI::NonNegativeNumber);
+  cli.add_option_function<std::pair<int, int>>(
+         "--window", [&options](const std::pair<int, int>& size) { std::tie(options.width, options.height) = size; },
+         "Open a window of W by H pixels (drawn offscreen at that size when headless)")
+      ->type_name("WxH")
+      ->delimiter('x')
+      ->check(CLI::PositiveNumber);
   cli.add_flag("--autoplay", options.autoplay, "Let the bot play");
   cli.add_option("--scene", options.scene, "The scene to start with")->capture_default_str();
   CLI11_PARSE(cli, argc, argv);

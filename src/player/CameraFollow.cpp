@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/reflect/Type.h"
+#include "platform/render/Camera.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Scene.h"
@@ -16,6 +17,13 @@
 
 using engine::Vec3;
 
+namespace {
+// Between a view as wide as the play area and one this much wider, the sideways follow fades
+// out. While it fades the player stays on the screen: the camera lags at most twice the view's
+// overhang behind the player, which stays under the view's half width.
+constexpr float kSidewaysFade = 0.5f;
+}  // namespace
+
 void CameraFollow::Describe(engine::reflect::TypeBuilder<CameraFollow>& type) {
   type.Base<KORVEL::Singleton<CameraFollow>>();
   type.Field("target", &CameraFollow::target)
@@ -24,7 +32,8 @@ void CameraFollow::Describe(engine::reflect::TypeBuilder<CameraFollow>& type) {
       .Field("_lookAtOffset", &CameraFollow::_lookAtOffset)
       .Field("isDebug", &CameraFollow::isDebug)
       .Field("cofetti", &CameraFollow::cofetti)
-      .Field("isStopFollow", &CameraFollow::isStopFollow);
+      .Field("isStopFollow", &CameraFollow::isStopFollow)
+      .Field("playArea", &CameraFollow::playArea);
   type.Operation("TweenCamera", &CameraFollow::TweenCamera);
 }
 
@@ -32,6 +41,7 @@ void CameraFollow::OnAwake() {
   GameController::OnGameStart.Add(this, &CameraFollow::CameraFollowOnGameStart);
   GameController::OnGameFinish.Add(this, &CameraFollow::CameraFollowOnGameFinish);
   if (!target) FindPlayer();
+  _lens = CachedSceneObject->GetComponent<engine::Camera>();
   FindUpdateMethod();
   SetEnabled(false);
 }
@@ -69,8 +79,23 @@ void CameraFollow::OnPhysicsStep() {
 }
 
 Vec3 CameraFollow::GetDesiredPosition() {
-  if (engine::Node* followed = target.get()) _desiredPosition = followed->position() + _followOffset;
+  engine::Node* followed = target.get();
+  if (!followed) return _desiredPosition;
+  const Vec3 position = followed->position();
+  _desiredPosition = position + _followOffset;
+  const float share = SidewaysShare();
+  if (share < 1.0f) _desiredPosition.x = playArea.center.x + _followOffset.x + (position.x - playArea.center.x) * share;
   return _desiredPosition;
+}
+
+float CameraFollow::SidewaysShare() const {
+  const engine::Camera* lens = _lens.get();
+  const float areaHalfWidth = playArea.extents.x;
+  if (!lens || areaHalfWidth <= 0.0f) return 1.0f;
+  const float depth = glm::dot(-_followOffset, CachedNode->forward());  // of the followed player
+  if (depth <= 0.0f) return 1.0f;
+  const float viewHalfWidth = lens->HalfExtentsAt(depth).x;
+  return engine::Clamp01((areaHalfWidth * (1.0f + kSidewaysFade) - viewHalfWidth) / (areaHalfWidth * kSidewaysFade));
 }
 
 void CameraFollow::Follow() { CachedNode->SetPosition(GetDesiredPosition()); }

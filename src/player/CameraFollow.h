@@ -2,11 +2,13 @@
 #include <functional>
 
 #include "framework/Singleton.h"
+#include "platform/core/Bounds3.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/scene/NodeRef.h"
 
 namespace engine {
+class Camera;
 class Node;
 class ParticleEffect;
 namespace reflect {
@@ -19,6 +21,10 @@ class TypeBuilder;
 // step so that it moves in step with the player's body. Off until the game starts and again once
 // it finishes; at the level's end it swings into the closing shot of the dancing player.
 // Following never turns the camera: it keeps the rotation the scene gave it.
+//
+// The follow offset is chosen for the portrait phone, whose view is narrower than the play
+// area. A wider screen shows the whole area across, and there chasing the player sideways would
+// only swing the area to one side of the screen, so the camera keeps it in the middle instead.
 class CameraFollow : public KORVEL::Singleton<CameraFollow> {
  public:
   // The closing shot: 10 m behind the player along world -Z and 3.5 m up, looking slightly down.
@@ -34,7 +40,8 @@ class CameraFollow : public KORVEL::Singleton<CameraFollow> {
   void CameraFollowOnGameStart();
   void CameraFollowOnGameFinish(bool state);
 
-  // The target's position plus the follow offset, also stored as the last desired position.
+  // The target's position plus the follow offset, also stored as the last desired position;
+  // sideways it stays nearer the play area's middle on screens wide enough to show all of it.
   // Without a target: the last desired position as it stands.
   engine::Vec3 GetDesiredPosition();
   void Follow();
@@ -72,6 +79,14 @@ class CameraFollow : public KORVEL::Singleton<CameraFollow> {
  public:
   engine::Ref<engine::ParticleEffect> cofetti;
   bool isStopFollow = false;
+
+ private:
+  // What the player can walk on and what comes over the fence; none when its extents are zero.
+  engine::Bounds3 playArea;
+  engine::Ref<engine::Camera> _lens;
+
+  // How much of the player's sideways movement the camera takes on.
+  float SidewaysShare() const;
 
  protected:
   void OnAwake() override;

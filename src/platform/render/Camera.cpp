@@ -16,6 +16,7 @@ Camera::~Camera() { Unregister(); }
 
 void Camera::Describe(reflect::TypeBuilder<Camera>& type) {
   type.Field("fieldOfView", &Camera::fieldOfView_)
+      .Field("referenceAspect", &Camera::referenceAspect_)
       .Field("nearClipPlane", &Camera::near_)
       .Field("farClipPlane", &Camera::far_)
       .Field("backgroundColor", &Camera::background_);
@@ -35,6 +36,17 @@ void Camera::SetPixelSize(int width, int height) {
   height_ = std::max(height, 0);
 }
 
+float Camera::verticalFieldOfView() const {
+  const float widening = std::max(referenceAspect_ / aspect(), 1.0f);
+  if (widening == 1.0f) return fieldOfView_;
+  return glm::degrees(2.0f * std::atan(std::tan(glm::radians(fieldOfView_) * 0.5f) * widening));
+}
+
+Vec2 Camera::HalfExtentsAt(float distance) const {
+  const float halfHeight = std::tan(glm::radians(verticalFieldOfView()) * 0.5f) * distance;
+  return {halfHeight * aspect(), halfHeight};
+}
+
 Mat4 Camera::worldToCameraMatrix() const {
   const Mat4 toWorld = glm::translate(Mat4(1.0f), node().position()) * glm::mat4_cast(node().rotation());
   return glm::inverse(toWorld);
@@ -42,7 +54,7 @@ Mat4 Camera::worldToCameraMatrix() const {
 
 Mat4 Camera::projectionMatrix() const {
   // Left-handed view (z forward) to clip space with depth in [-1, 1], as OpenGL expects.
-  return glm::perspectiveLH_NO(glm::radians(fieldOfView_), aspect(), near_, far_);
+  return glm::perspectiveLH_NO(glm::radians(verticalFieldOfView()), aspect(), near_, far_);
 }
 
 Vec3 Camera::WorldToViewportPoint(const Vec3& world) const {
@@ -59,9 +71,9 @@ Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
 
 Vec3 Camera::ScreenToWorldPoint(const Vec3& screen) const {
   // The pixel's point on the plane at distance 1 in the camera frame, scaled out to screen.z.
-  const float halfHeight = std::tan(glm::radians(fieldOfView_) * 0.5f);
-  const float x = (screen.x / static_cast<float>(pixelWidth()) * 2.0f - 1.0f) * halfHeight * aspect();
-  const float y = (screen.y / static_cast<float>(pixelHeight()) * 2.0f - 1.0f) * halfHeight;
+  const Vec2 half = HalfExtentsAt(1.0f);
+  const float x = (screen.x / static_cast<float>(pixelWidth()) * 2.0f - 1.0f) * half.x;
+  const float y = (screen.y / static_cast<float>(pixelHeight()) * 2.0f - 1.0f) * half.y;
   return node().position() + node().rotation() * (Vec3(x, y, 1.0f) * screen.z);
 }
 

@@ -34,6 +34,15 @@ class Camera : public Component {
 
   float fieldOfView() const { return fieldOfView_; }  // vertical, degrees
   void SetFieldOfView(float degrees) { fieldOfView_ = degrees; }
+  // The narrowest screen shape (width / height) that the field of view is chosen for; 0 for
+  // none. A narrower screen keeps the width of the view that shape has and sees more above and
+  // below, so nothing at the sides is cut off.
+  float referenceAspect() const { return referenceAspect_; }
+  void SetReferenceAspect(float aspect) { referenceAspect_ = aspect; }
+  // The vertical field of view on the current screen, in degrees.
+  float verticalFieldOfView() const;
+  // Half the width and half the height of the view at `distance` in front of the camera.
+  Vec2 HalfExtentsAt(float distance) const;
   float nearClipPlane() const { return near_; }
   void SetNearClipPlane(float distance) { near_ = distance; }
   float farClipPlane() const { return far_; }
@@ -74,6 +83,7 @@ class Camera : public Component {
 
   std::uint64_t serial_;  // creation order, so main() does not depend on the order of enabling
   float fieldOfView_ = 60.0f;
+  float referenceAspect_ = 0.0f;
   float near_ = 0.3f;
   float far_ = 1000.0f;
   Color background_{0.19f, 0.30f, 0.47f, 1.0f};

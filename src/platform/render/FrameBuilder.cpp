@@ -67,11 +67,11 @@ void FrameBuilder::SetLight(const Light& light, const Camera& camera, RenderFram
 
   const float nearDistance = camera.nearClipPlane();
   const float farDistance = std::max(std::min(camera.farClipPlane(), light.shadowDistance()), nearDistance + 0.01f);
-  const float tanY = std::tan(glm::radians(camera.fieldOfView()) * 0.5f), tanX = tanY * camera.aspect();
+  const Vec2 slope = camera.HalfExtentsAt(1.0f);
   std::array<Vec3, 8> corners;
   for (int i = 0; i < 8; ++i) {
     const float d = (i & 4) ? farDistance : nearDistance;
-    const float x = ((i & 1) ? 1.0f : -1.0f) * tanX * d, y = ((i & 2) ? 1.0f : -1.0f) * tanY * d;
+    const float x = ((i & 1) ? 1.0f : -1.0f) * slope.x * d, y = ((i & 2) ? 1.0f : -1.0f) * slope.y * d;
     corners[static_cast<std::size_t>(i)] = camera.node().position() + camera.node().rotation() * Vec3(x, y, d);
   }
   Vec3 centre(0.0f);

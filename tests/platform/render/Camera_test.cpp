@@ -98,3 +98,37 @@ TEST_F(CameraTest, AspectFollowsTheScreenUnlessSized) {
   EXPECT_FLOAT_EQ(camera.aspect(), 1.0f);
   EXPECT_NEAR(camera.WorldToScreenPoint(Vec3(0, 0, 5)).x, 50.0f, 1e-3f);
 }
+
+// Camera at the origin looking along +z with the field of view chosen for the 540 x 1200
+// portrait: the points at the sides and the top of that view, 10 m ahead.
+TEST_F(CameraTest, ScreensNarrowerThanTheReferenceKeepItsWidthAndWiderOnesItsHeight) {
+  const float referenceAspect = 540.0f / 1200.0f;
+  const Vec3 rightEdge(10 * kTan30 * referenceAspect, 0, 10), topEdge(0, 10 * kTan30, 10);
+  const struct {
+    const char* label;
+    int width, height;
+    float verticalFieldOfView;
+    float rightEdgeX, topEdgeY;  // as fractions of the screen
+  } cases[] = {
+      {"the reference", 540, 1200, 60.0f, 1.0f, 1.0f},
+      {"narrower: the sides stay at the edges", 400, 1200,
+       glm::degrees(2 * std::atan(kTan30 * referenceAspect / (400.0f / 1200.0f))), 1.0f, 0.5f + 0.5f * 400.0f / 540.0f},
+      {"square: the top stays at the top", 1000, 1000, 60.0f, 0.5f + 0.5f * referenceAspect, 1.0f},
+      {"landscape", 1920, 1080, 60.0f, 0.5f + 0.5f * referenceAspect * 1080.0f / 1920.0f, 1.0f},
+  };
+  Camera& camera = AddCamera(Vec3(0), Vec3(0));
+  camera.SetReferenceAspect(referenceAspect);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    Screen::SetSize(c.width, c.height);
+    EXPECT_NEAR(camera.verticalFieldOfView(), c.verticalFieldOfView, 1e-3f);
+    EXPECT_NEAR(camera.WorldToViewportPoint(rightEdge).x, c.rightEdgeX, 1e-4f);
+    EXPECT_NEAR(camera.WorldToViewportPoint(topEdge).y, c.topEdgeY, 1e-4f);
+    EXPECT_NEAR(camera.HalfExtentsAt(10.0f).x, rightEdge.x / (2.0f * (c.rightEdgeX - 0.5f)), 1e-3f)
+        << "the half width agrees with the projection";
+    ExpectNear(camera.ScreenToWorldPoint(camera.WorldToScreenPoint(rightEdge)), rightEdge, 1e-3f);
+  }
+  camera.SetReferenceAspect(0.0f);
+  Screen::SetSize(400, 1200);
+  EXPECT_FLOAT_EQ(camera.verticalFieldOfView(), 60.0f) << "without a reference the vertical field is kept";
+}
