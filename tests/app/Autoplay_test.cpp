@@ -8,6 +8,7 @@
 #include "defense/WaveManager.h"
 #include "framework/LevelController.h"
 #include "framework/PlayerPrefsKey.h"
+#include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/scene/Scene.h"
 #include "platform/storage/Prefs.h"
@@ -59,5 +60,42 @@ TEST_F(Autoplay, TheBotWinsTheFirstLevelAndTheGameMovesOnToTheSecond) {
   while (!secondLevelShown() && engine::Time::timeAsDouble() < won + 60.0) Frames(60);
   EXPECT_TRUE(secondLevelShown()) << "still on level 1 " << engine::Time::timeAsDouble() - won << " s after the win";
 }
+
+// Every level from a fresh start, at the speed a person plays, over many seeds: the bot wins each
+// without the game ever standing still.
+constexpr int kShippedLevels = 5;
+
+struct LevelSeed {
+  int level;
+  std::uint32_t seed;
+};
+
+class AutoplayEveryLevel : public Autoplay, public ::testing::WithParamInterface<LevelSeed> {};
+
+TEST_P(AutoplayEveryLevel, TheBotWinsTheLevelWithoutAStall) {
+  const LevelSeed& c = GetParam();
+  engine::Random::InitState(c.seed);
+  engine::Prefs::SetInt(KORVEL::PlayerPrefsKey::LevelIndex, c.level);
+  LoadShippedScene();
+  ASSERT_EQ(LevelController::TotalLevels, kShippedLevels);
+  const AutoplayBot& bot = AutoplayBot::Start(world(), out_);
+  while (bot.log().levelsWon() == 0 && bot.log().stalls() == 0 && engine::Time::timeAsDouble() < kGameTimeBound)
+    Frames(60);
+  EXPECT_EQ(bot.log().stalls(), 0) << out_.str();
+  EXPECT_EQ(bot.log().levelsWon(), 1) << "after " << engine::Time::timeAsDouble() << " game seconds:\n" << out_.str();
+  EXPECT_EQ(engine::Prefs::GetInt(KORVEL::PlayerPrefsKey::LevelIndex, 0), (c.level + 1) % LevelController::TotalLevels);
+}
+
+std::vector<LevelSeed> EveryLevelOverTwentySeeds() {
+  std::vector<LevelSeed> cases;
+  for (int level = 0; level < kShippedLevels; ++level)
+    for (std::uint32_t seed = 1; seed <= 20; ++seed) cases.push_back({level, seed});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, AutoplayEveryLevel, ::testing::ValuesIn(EveryLevelOverTwentySeeds()),
+                         [](const ::testing::TestParamInfo<LevelSeed>& info) {
+                           return "Level" + std::to_string(info.param.level + 1) + "Seed" + std::to_string(info.param.seed);
+                         });
 
 }  // namespace
