@@ -50,6 +50,7 @@ void AutoplayBot::OnUpdate() {
   reader_.Read(sceneObject().scene(), view_);
   Apply(brain_.Decide(view_, engine::Time::deltaTime()));
   log_.Observe(reader_.waves(), reader_.TakeNewFalls(), view_.money);
+  log_.ObservePlayer(view_.player.fallen);
   log_.WatchProgress(engine::Time::timeAsDouble(), static_cast<int>(view_.enemies.size()), ErrandName(brain_.errand()));
 }
 

@@ -13,6 +13,7 @@ struct SeenPlayer {
   engine::Vec3 forward{0.0f, 0.0f, 1.0f};
   // False while the character is knocked back, fallen off the level or dancing.
   bool canAct = true;
+  bool fallen = false;
   // A pusher stroke is on its way out.
   bool stroking = false;
   int carried = 0;

@@ -49,6 +49,14 @@ void PlayLog::WatchProgress(double gameSeconds, int enemiesInLevel, std::string_
        << std::flush;
 }
 
+void PlayLog::ObservePlayer(bool fallen) {
+  if (fallen && !playerFallen_) {
+    ++playerFalls_;
+    out_ << "player fell off the level\n" << std::flush;
+  }
+  playerFallen_ = fallen;
+}
+
 void PlayLog::LevelWon() {
   if (wonThisLevel_) return;
   wonThisLevel_ = true;
@@ -61,6 +69,7 @@ void PlayLog::PrintSummary(double gameSeconds) {
   out_ << "summary: levels won " << levelsWon_ << ", waves " << wavesStarted_ << ", enemies fallen " << enemiesFallen_
        << ", money earned " << moneyEarned_ << ", game time " << std::fixed << std::setprecision(1) << gameSeconds
        << " s";
+  if (playerFalls_ > 0) out_ << ", player falls " << playerFalls_;
   if (stalls_ > 0) out_ << ", stalls " << stalls_;
   out_ << "\n"
        << std::defaultfloat << std::flush;

@@ -20,12 +20,15 @@ class PlayLog {
   // Tells of a game that has stood still: no enemy fell, no wave began and no level was won for
   // kStallSeconds of game time while enemies were in the level. Said once until play moves on.
   void WatchProgress(double gameSeconds, int enemiesInLevel, std::string_view doing);
+  // Whether the character is off the level; each fall is told once.
+  void ObservePlayer(bool fallen);
   void PrintSummary(double gameSeconds);
 
   static constexpr double kStallSeconds = 120.0;
 
   int levelsWon() const { return levelsWon_; }
   int stalls() const { return stalls_; }
+  int playerFalls() const { return playerFalls_; }
   int wavesStarted() const { return wavesStarted_; }
   int enemiesFallen() const { return enemiesFallen_; }
   long long moneyEarned() const { return moneyEarned_; }
@@ -45,4 +48,6 @@ class PlayLog {
   double lastProgress_ = 0.0;
   bool stallTold_ = false;
   int stalls_ = 0;
+  bool playerFallen_ = false;
+  int playerFalls_ = 0;
 };

@@ -106,6 +106,7 @@ void SceneReader::ReadPlayer(SeenPlayer& seen) const {
   seen.position = player->node().position();
   seen.forward = player->node().forward();
   seen.canAct = player->isActiveAndEnabled() && !player->isFall && !player->isPushed;
+  seen.fallen = player->isFall;
   seen.stroking = player->isReadyToPush;
   seen.strokeReach = player->pusherDistance;
   if (const Stacker* stack = player->_Stacker.get()) {

@@ -82,6 +82,7 @@ TEST_P(AutoplayEveryLevel, TheBotWinsTheLevelWithoutAStall) {
   while (bot.log().levelsWon() == 0 && bot.log().stalls() == 0 && engine::Time::timeAsDouble() < kGameTimeBound)
     Frames(60);
   EXPECT_EQ(bot.log().stalls(), 0) << out_.str();
+  EXPECT_EQ(bot.log().playerFalls(), 0) << out_.str();
   EXPECT_EQ(bot.log().levelsWon(), 1) << "after " << engine::Time::timeAsDouble() << " game seconds:\n" << out_.str();
   EXPECT_EQ(engine::Prefs::GetInt(KORVEL::PlayerPrefsKey::LevelIndex, 0), (c.level + 1) % LevelController::TotalLevels);
 }

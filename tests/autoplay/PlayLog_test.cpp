@@ -80,7 +80,8 @@ TEST_F(PlayLogTest, SummaryNamesEveryFigure) {
 
 // Play that stands still with enemies in the level is told once as an error line, and again only
 // after it has moved on and stood still once more; a level with no enemy in it is not a stall.
-TEST_F(PlayLogTest, AGameThatStandsStillIsToldOnceAsAnError) {
+// The character falling off is told too, and both reach the summary.
+TEST_F(PlayLogTest, AGameThatStandsStillIsToldOnceAsAnErrorAndAFallOnce) {
   log_.StartLevel(2);
   log_.Observe(Waves(3, 1), 0, 0);
   out_.str("");
@@ -106,9 +107,13 @@ TEST_F(PlayLogTest, AGameThatStandsStillIsToldOnceAsAnError) {
   // Waiting for the next wave with nobody in the level is no stall.
   standStill(3 * PlayLog::kStallSeconds, 0);
   EXPECT_EQ(log_.stalls(), 2);
+  log_.ObservePlayer(true);
+  log_.ObservePlayer(true);
+  log_.ObservePlayer(false);
+  EXPECT_EQ(log_.playerFalls(), 1) << "a fall is told once";
   out_.str("");
   log_.PrintSummary(t);
-  EXPECT_NE(out_.str().find(", stalls 2\n"), std::string::npos) << out_.str();
+  EXPECT_NE(out_.str().find(", player falls 1, stalls 2\n"), std::string::npos) << out_.str();
 }
 
 }  // namespace
