@@ -52,7 +52,7 @@ void App::SetAutoplay(Autoplay starter) { AutoplayStarter() = std::move(starter)
 int App::Run() {
   if (!PrepareStorage() || !OpenRenderer() || !OpenAudio()) return 1;
   world_->input().LoadBindings();
-  Time::SetTimeScale(options_.speed);
+  Time::SetSpeed(options_.speed);
   if (!LoadFirstScene()) return 1;
   StartAutoplay();
   Loop();

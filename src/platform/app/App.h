@@ -19,7 +19,7 @@ struct AppOptions {
   std::string dataDir;    // overrides the data folder when set
   std::optional<std::uint32_t> seed;
   int frames = -1;           // stop after this many frames; negative runs until quit
-  float speed = 1.0f;        // the time scale the game starts with
+  float speed = 1.0f;        // the run's speed (Time::SetSpeed)
   std::string screenshot;    // write this PNG after the screenshot frames, then stop
   std::optional<int> level;  // stored as "LevelIndex" before the scene loads
   bool autoplay = false;

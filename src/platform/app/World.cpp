@@ -106,7 +106,7 @@ void World::Step(float frameDelta) {
   TimeState& t = Time::Mutable();
   t.unscaledDeltaTime = frameDelta;
   t.unscaledTime += frameDelta;
-  t.deltaTime = std::min(frameDelta, kMaximumDeltaTime) * t.timeScale;
+  t.deltaTime = std::min(frameDelta, kMaximumDeltaTime) * Time::clockRate();
   t.time += t.deltaTime;
   ++t.frameCount;
 

@@ -21,10 +21,10 @@ class FrameCounter : public Component {
  public:
   static inline int frames = 0;
   static inline int quits = 0;
-  static inline float timeScale = 0.0f;
+  static inline float speed = 0.0f;
   static inline int level = -1;
   void OnStart() override {
-    timeScale = Time::timeScale();
+    speed = Time::speed();
     level = Prefs::GetInt(App::kLevelKey, -1);
   }
   void OnUpdate() override { ++frames; }
@@ -68,7 +68,7 @@ TEST_F(AppTest, HeadlessRunsTheFramesAskedForAndExits) {
   EXPECT_EQ(app.Run(), 0);
   EXPECT_EQ(FrameCounter::frames, 12);
   EXPECT_EQ(FrameCounter::quits, 1) << "the game hears of the end and can save";
-  EXPECT_FLOAT_EQ(FrameCounter::timeScale, 2.0f);
+  EXPECT_FLOAT_EQ(FrameCounter::speed, 2.0f);
   EXPECT_EQ(FrameCounter::level, 3) << "stored before the scene loaded";
   EXPECT_EQ(RenderSystem::TryCurrent()->stats().drawCalls, 1) << "drawn by the null backend";
   EXPECT_TRUE(std::filesystem::exists(data_.File(App::kLogFileName)));
