@@ -1,4 +1,4 @@
-// The shipped game played from start to finish by the bot, headless, at four times the speed.
+// The shipped game played from start to finish by the bot, headless, at a raised speed.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -17,11 +17,10 @@
 
 namespace {
 
-constexpr float kSpeed = 4.0f;
 // Level 1 takes a few waves; a quarter of an hour of game time leaves a wide margin.
 constexpr double kGameTimeBound = 15.0 * 60.0;
 
-class Autoplay : public test_support::GameSceneFixture {
+class Autoplay : public test_support::GameSceneFixture, public ::testing::WithParamInterface<float> {
  protected:
   // Level 1 needs its player, a bomb shelf and waves to be playable at all.
   bool FirstLevelIsPlayable() {
@@ -33,13 +32,13 @@ class Autoplay : public test_support::GameSceneFixture {
   std::ostringstream out_;
 };
 
-TEST_F(Autoplay, TheBotWinsTheFirstLevelAndTheGameMovesOnToTheSecond) {
+TEST_P(Autoplay, TheBotWinsTheFirstLevelAndTheGameMovesOnToTheSecond) {
   engine::Prefs::SetInt(KORVEL::PlayerPrefsKey::LevelIndex, 0);
   LoadShippedScene();
   ASSERT_TRUE(FirstLevelIsPlayable()) << "level 1 lacks its player, its bomb shelf or its waves";
 
   const AutoplayBot& bot = AutoplayBot::Start(world(), out_);
-  engine::Time::SetTimeScale(kSpeed);
+  engine::Time::SetSpeed(GetParam());
   while (bot.log().levelsWon() == 0 && engine::Time::timeAsDouble() < kGameTimeBound) Frames(60);
 
   ASSERT_EQ(bot.log().levelsWon(), 1) << "after " << engine::Time::timeAsDouble() << " game seconds:\n" << out_.str();
@@ -59,5 +58,8 @@ TEST_F(Autoplay, TheBotWinsTheFirstLevelAndTheGameMovesOnToTheSecond) {
   while (!secondLevelShown() && engine::Time::timeAsDouble() < won + 60.0) Frames(60);
   EXPECT_TRUE(secondLevelShown()) << "still on level 1 " << engine::Time::timeAsDouble() - won << " s after the win";
 }
+
+// At 50 the enemies used to skip the trigger at the top of the fence and hang there for good.
+INSTANTIATE_TEST_SUITE_P(Speeds, Autoplay, ::testing::Values(4.0f, 50.0f));
 
 }  // namespace
