@@ -53,7 +53,7 @@ class LevelFlow : public test_support::GameSceneFixture {
 
 TEST_F(LevelFlow, AFreshInstallShowsTheFirstLevelOnly) {
   LoadShippedScene();
-  EXPECT_EQ(LevelController::TotalLevels, 5);
+  EXPECT_EQ(LevelController::TotalLevels, LevelController::kShippedLevels) << "the range --level accepts";
   EXPECT_EQ(LevelController::LevelIndex, 0);
   EXPECT_EQ(ShownLevels(), std::vector<std::string>{"Level1"});
 }

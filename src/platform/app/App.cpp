@@ -60,11 +60,15 @@ int App::Run() {
   return screenshotFailed_ ? 1 : 0;
 }
 
+// Nothing is kept anywhere before the folder has shown it can be written in: a game that cannot
+// save must not be played.
 bool App::PrepareStorage() {
-  if (!options_.dataDir.empty()) {
-    DataFolder::SetOverride(options_.dataDir);
-    Prefs::Reopen();
+  if (!options_.dataDir.empty()) DataFolder::SetOverride(options_.dataDir);
+  if (const std::string problem = DataFolder::WhyUnusable(); !problem.empty()) {
+    Log::Error("Cannot keep the game's data: " + problem + ".");
+    return false;
   }
+  if (!options_.dataDir.empty()) Prefs::Reopen();
   Log::SetFile(DataFolder::Path() + "/" + kLogFileName);
   if (options_.seed) Random::InitState(*options_.seed);
   return true;

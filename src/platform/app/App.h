@@ -15,6 +15,7 @@ class RenderBackend;
 class RenderSystem;
 
 struct AppOptions {
+  std::string title = "unnamed game";  // its name and version, which the log begins with
   bool headless = false;  // no window and no audio device; fixed frame steps
   std::string dataDir;    // overrides the data folder when set
   std::optional<std::uint32_t> seed;

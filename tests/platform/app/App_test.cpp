@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/app/World.h"
+#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
@@ -92,4 +94,20 @@ TEST_F(AppTest, AnUnknownSceneFailsTheRun) {
   App app(options);
   EXPECT_EQ(app.Run(), 1);
   EXPECT_EQ(FrameCounter::frames, 0);
+}
+
+TEST_F(AppTest, ADataFolderThatCannotBeMadeStopsTheRunBeforeAnything) {
+  const std::string file = data_.File("a-file");
+  std::fclose(std::fopen(file.c_str(), "w"));
+  LogCapture log;
+  AppOptions options = Headless();
+  options.dataDir = file + "/data";
+  options.frames = 5;
+  App app(options);
+  RegisterTiny(app);
+  EXPECT_EQ(app.Run(), 1);
+  EXPECT_EQ(FrameCounter::frames, 0);
+  ASSERT_EQ(log.Count(LogLevel::Error), 1u) << "one clear message";
+  EXPECT_TRUE(log.Contains(LogLevel::Error,
+                           "Cannot keep the game's data: cannot create the folder " + file + "/data: Not a directory."));
 }
