@@ -48,7 +48,9 @@ class App {
   App& operator=(const App&) = delete;
 
   World& world() { return *world_; }
-  // The process's exit code: 0 after a normal end, 1 when the run could not start.
+  // The process's exit code: 0 after a normal end, 1 when the run could not start or its
+  // screenshot could not be written. The log file begins the run with what it was asked to play
+  // and ends it with how it ended.
   int Run();
 
   // The bot that plays with --autoplay; it is started once the first scene has loaded.
@@ -56,11 +58,17 @@ class App {
 
  private:
   bool PrepareStorage();
+  void LogRunStart();
+  int Play();
+  // The run's outcome in the log's last line: "stopped: <reason>".
+  void Stop(const std::string& reason);
   bool OpenRenderer();
   bool OpenAudio();
   bool LoadFirstScene();
   void StartAutoplay();
-  void Loop();
+  // False when the run ends in a failure.
+  bool Loop();
+  bool TakeScreenshot(int frames);
   float HeadlessFrameDelta() const;
   void CapFrameRate(std::uint64_t frameStartTicks) const;
 
@@ -69,7 +77,7 @@ class App {
   std::unique_ptr<Window> window_;
   std::unique_ptr<RenderBackend> backend_;
   std::unique_ptr<RenderSystem> render_;
-  bool screenshotFailed_ = false;
+  std::string outcome_;
 };
 
 }  // namespace engine

@@ -4,6 +4,10 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/app/World.h"
 #include "platform/core/Log.h"
@@ -94,6 +98,62 @@ TEST_F(AppTest, AnUnknownSceneFailsTheRun) {
   App app(options);
   EXPECT_EQ(app.Run(), 1);
   EXPECT_EQ(FrameCounter::frames, 0);
+}
+
+// The texts of the log file's lines, without their time and level.
+std::vector<std::string> LogTexts(const std::string& path) {
+  std::vector<std::string> texts;
+  std::ifstream file(path);
+  for (std::string line; std::getline(file, line);) {
+    const std::size_t levelEnd = line.find("] ", line.find("] ") + 2);
+    texts.push_back(levelEnd == std::string::npos ? line : line.substr(levelEnd + 2));
+  }
+  return texts;
+}
+
+TEST_F(AppTest, TheLogBeginsWithWhatTheRunWasAskedAndEndsWithHowItEnded) {
+  const struct {
+    const char* label;
+    std::function<void(AppOptions&)> ask;
+    bool quitAtFrameFive;
+    int code;
+    std::string first;  // after "data folder <folder>"
+    std::string last;
+  } cases[] = {
+      {"frames reached", [](AppOptions& o) {
+         o.frames = 12;
+         o.seed = 7;
+         o.level = 3;
+         o.speed = 2.5f;
+       },
+       false, 0, "Test Game 1.2: seed 7, level 3, speed 2.5, data folder ", "Run over: finished after 12 frames; exit code 0."},
+      {"quit", [](AppOptions&) {}, true, 0, "Test Game 1.2: seed 24301 (default), level 0 (stored), speed 1, data folder ",
+       "Run over: quit by the player after 6 frames; exit code 0."},
+      {"no such scene", [](AppOptions& o) { o.scene = "Nowhere"; }, false, 1,
+       "Test Game 1.2: seed 24301 (default), level 0 (stored), speed 1, data folder ",
+       "Run over: stopped: there is no scene named Nowhere; exit code 1."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    FrameCounter::frames = 0;
+    AppOptions options = Headless();
+    options.title = "Test Game 1.2";
+    options.dataDir = data_.File(c.label);
+    c.ask(options);
+    {
+      App app(options);
+      RegisterTiny(app);
+      if (c.quitAtFrameFive)
+        app.world().AddPhaseHandler(FramePhase::Input, [&app] {
+          if (FrameCounter::frames == 5) app.world().Quit();
+        });
+      EXPECT_EQ(app.Run(), c.code);
+    }
+    const std::vector<std::string> texts = LogTexts(options.dataDir + "/" + App::kLogFileName);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.front(), c.first + options.dataDir);
+    EXPECT_EQ(texts.back(), c.last);
+  }
 }
 
 TEST_F(AppTest, ADataFolderThatCannotBeMadeStopsTheRunBeforeAnything) {
