@@ -167,10 +167,11 @@ void App::CapFrameRate(std::uint64_t frameStartTicks) const {
 
 bool App::Loop() {
   const bool shoot = !options_.screenshot.empty();
-  const int shotFrame = options_.frames > 0 ? options_.frames : kDefaultScreenshotFrames;
+  const int shotFrames = options_.frames > 0 ? options_.frames : kDefaultScreenshotFrames;
   const bool realTime = window_ && !options_.headless;
   std::uint64_t previous = Now();
   int frame = 0;
+  int framesInView = 0;
   for (; !world_->quitRequested(); ++frame) {
     if (!shoot && options_.frames >= 0 && frame >= options_.frames) {
       outcome_ = fmt::format("finished after {} frames", frame);
@@ -181,11 +182,18 @@ bool App::Loop() {
     world_->Step(realTime ? static_cast<float>(static_cast<double>(start - previous) * 1e-9) : HeadlessFrameDelta());
     previous = start;
     render_->Render();
-    if (shoot && frame + 1 >= shotFrame) return TakeScreenshot(frame + 1);
+    if (!world_->scene().viewCovered()) ++framesInView;
+    if (shoot && (framesInView >= shotFrames || CoverOutstayed())) return TakeScreenshot(frame + 1);
     if (window_) window_->Swap();
     if (realTime) CapFrameRate(start);
   }
   outcome_ = fmt::format("quit by the player after {} frames", frame);
+  return true;
+}
+
+bool App::CoverOutstayed() const {
+  if (!world_->scene().viewCovered() || Time::unscaledTimeAsDouble() < kLongestCover) return false;
+  Log::Warning(fmt::format("The view is still covered after {} s; the screenshot shows the cover.", kLongestCover));
   return true;
 }
 

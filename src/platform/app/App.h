@@ -38,7 +38,10 @@ struct AppOptions {
 class App {
  public:
   using Autoplay = std::function<void(World&)>;
+  // A screenshot is taken after this many frames with the scene in view (see
+  // Scene::viewCovered), or once a cover has stayed kLongestCover seconds of real time.
   static constexpr int kDefaultScreenshotFrames = 30;
+  static constexpr double kLongestCover = 10.0;
   static constexpr const char* kLogFileName = "bastion-stack.log";
   static constexpr const char* kLevelKey = "LevelIndex";
 
@@ -68,6 +71,7 @@ class App {
   void StartAutoplay();
   // False when the run ends in a failure.
   bool Loop();
+  bool CoverOutstayed() const;
   bool TakeScreenshot(int frames);
   float HeadlessFrameDelta() const;
   void CapFrameRate(std::uint64_t frameStartTicks) const;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "../render/GraphicsLeakGuard.h"
+#include "platform/app/Window.h"
 #include "platform/app/World.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -153,6 +155,58 @@ TEST_F(AppTest, TheLogBeginsWithWhatTheRunWasAskedAndEndsWithHowItEnded) {
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(texts.front(), c.first + options.dataDir);
     EXPECT_EQ(texts.back(), c.last);
+  }
+}
+
+// Covers the view until its n-th frame, as a level transition does.
+class CoverUntil : public Component {
+ public:
+  static inline int lastCoveredFrame = 0;  // 0: never lifts
+  void OnStart() override { sceneObject().scene().SetViewCovered(true); }
+  void OnUpdate() override {
+    if (++frames_ == lastCoveredFrame) sceneObject().scene().SetViewCovered(false);
+  }
+
+ private:
+  int frames_ = 0;
+};
+
+TEST_F(AppTest, TheScreenshotCountsItsFramesOnceTheCoverHasLifted) {
+  test_support::KeepGraphicsDriversLoaded();
+  {
+    std::string error;
+    if (!Window::Open({.width = 160, .height = 120, .offscreen = true}, error))
+      GTEST_SKIP() << "No offscreen window can be opened here: " << error;
+  }
+  const struct {
+    const char* label;
+    int lastCoveredFrame;
+    int shotFrame;
+    bool warned;
+  } cases[] = {
+      {"the cover lifts", 10, 9 + 3, false},
+      {"the cover stays", 0, 600, true},  // 10 s of 1/60 s frames
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    FrameCounter::frames = 0;
+    CoverUntil::lastCoveredFrame = c.lastCoveredFrame;
+    LogCapture log;
+    AppOptions options = Headless();
+    options.screenshot = data_.File(std::string(c.label) + ".png");
+    options.frames = 3;
+    options.width = 160;
+    options.height = 120;
+    App app(options);
+    app.world().RegisterScene("Tiny", [](Scene& scene) {
+      scene.CreateObject("Counter").AddComponent<FrameCounter>();
+      scene.CreateObject("Cover").AddComponent<CoverUntil>();
+    });
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_NEAR(FrameCounter::frames, c.shotFrame, 1);
+    EXPECT_TRUE(std::filesystem::exists(options.screenshot));
+    EXPECT_EQ(log.Contains(LogLevel::Warning, "The view is still covered after 10 s; the screenshot shows the cover."),
+              c.warned);
   }
 }
 
