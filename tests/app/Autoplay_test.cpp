@@ -59,7 +59,8 @@ TEST_P(Autoplay, TheBotWinsTheFirstLevelAndTheGameMovesOnToTheSecond) {
   EXPECT_TRUE(secondLevelShown()) << "still on level 1 " << engine::Time::timeAsDouble() - won << " s after the win";
 }
 
-// At 50 the enemies used to skip the trigger at the top of the fence and hang there for good.
+// At 50 one unsplit frame would carry the climbing enemies past the trigger at the top of the
+// fence, and they would hang there for good.
 INSTANTIATE_TEST_SUITE_P(Speeds, Autoplay, ::testing::Values(4.0f, 50.0f));
 
 }  // namespace

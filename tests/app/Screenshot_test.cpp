@@ -16,8 +16,7 @@
 
 namespace {
 
-// The level transition's cover, a flat #1D3557, hid the whole picture when the shot was counted
-// from the first frame.
+// The level transition's cover, a flat #1D3557, hides the whole picture for the first second.
 TEST(Screenshot, TheDefaultShotShowsTheFirstLevelRatherThanTheTransitionCover) {
   test_support::KeepGraphicsDriversLoaded();
   {

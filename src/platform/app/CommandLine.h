@@ -8,7 +8,7 @@ namespace engine {
 
 // What the game tells the command line about itself.
 struct CommandLineRules {
-  std::string title;  // name and version: the help's first line, --version's answer
+  std::string title;   // name and version: the help's first line, --version's answer
   int levelCount = 1;  // --level takes 0 to levelCount - 1
 };
 

@@ -113,13 +113,16 @@ void World::Step(float frameDelta) {
   int frames = std::max(1, static_cast<int>(std::ceil(scaledDelta / largestFrame - 1e-4f)));
   if (frames > kMaximumFramesPerStep) {
     if (!warnedOfLostTime_)
-      Log::Warning(fmt::format("The clock runs {} times as fast as real time, faster than {} frames a step can follow: "
-                               "game time falls behind.", Time::clockRate(), kMaximumFramesPerStep));
+      Log::Warning(
+          fmt::format("The clock runs {} times as fast as real time, faster than {} frames a step can follow: "
+                      "game time falls behind.",
+                      Time::clockRate(), kMaximumFramesPerStep));
     warnedOfLostTime_ = true;
     frames = kMaximumFramesPerStep;
   }
   const float frameScaledDelta = std::min(scaledDelta / static_cast<float>(frames), largestFrame);
-  for (int i = 0; i < frames && !quitRequested_; ++i) RunFrame(frameDelta / static_cast<float>(frames), frameScaledDelta);
+  for (int i = 0; i < frames && !quitRequested_; ++i)
+    RunFrame(frameDelta / static_cast<float>(frames), frameScaledDelta);
 }
 
 void World::RunFrame(float unscaledDelta, float scaledDelta) {

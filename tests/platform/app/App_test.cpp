@@ -122,14 +122,17 @@ TEST_F(AppTest, TheLogBeginsWithWhatTheRunWasAskedAndEndsWithHowItEnded) {
     std::string first;  // after "data folder <folder>"
     std::string last;
   } cases[] = {
-      {"frames reached", [](AppOptions& o) {
+      {"frames reached",
+       [](AppOptions& o) {
          o.frames = 12;
          o.seed = 7;
          o.level = 3;
          o.speed = 2.5f;
        },
-       false, 0, "Test Game 1.2: seed 7, level 3, speed 2.5, data folder ", "Run over: finished after 12 frames; exit code 0."},
-      {"quit", [](AppOptions&) {}, true, 0, "Test Game 1.2: seed 24301 (default), level 0 (stored), speed 1, data folder ",
+       false, 0, "Test Game 1.2: seed 7, level 3, speed 2.5, data folder ",
+       "Run over: finished after 12 frames; exit code 0."},
+      {"quit", [](AppOptions&) {}, true, 0,
+       "Test Game 1.2: seed 24301 (default), level 0 (stored), speed 1, data folder ",
        "Run over: quit by the player after 6 frames; exit code 0."},
       {"no such scene", [](AppOptions& o) { o.scene = "Nowhere"; }, false, 1,
        "Test Game 1.2: seed 24301 (default), level 0 (stored), speed 1, data folder ",
@@ -185,7 +188,8 @@ TEST_F(AppTest, TheScreenshotCountsItsFramesOnceTheCoverHasLifted) {
     bool warned;
   } cases[] = {
       {"the cover lifts", 10, 9 + 3, false},
-      {"the cover stays", 0, 600, true},  // 10 s of 1/60 s frames
+      // After 10 s of 1/60 s frames.
+      {"the cover stays", 0, 600, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -222,6 +226,6 @@ TEST_F(AppTest, ADataFolderThatCannotBeMadeStopsTheRunBeforeAnything) {
   EXPECT_EQ(app.Run(), 1);
   EXPECT_EQ(FrameCounter::frames, 0);
   ASSERT_EQ(log.Count(LogLevel::Error), 1u) << "one clear message";
-  EXPECT_TRUE(log.Contains(LogLevel::Error,
-                           "Cannot keep the game's data: cannot create the folder " + file + "/data: Not a directory."));
+  EXPECT_TRUE(log.Contains(
+      LogLevel::Error, "Cannot keep the game's data: cannot create the folder " + file + "/data: Not a directory."));
 }

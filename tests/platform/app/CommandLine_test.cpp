@@ -41,7 +41,8 @@ TEST_F(CommandLineTest, AcceptedValuesReachTheOptions) {
     std::vector<std::string> args;
     std::function<void(const AppOptions&)> check;
   } cases[] = {
-      {{}, [](const AppOptions& o) {
+      {{},
+       [](const AppOptions& o) {
          EXPECT_FLOAT_EQ(o.speed, 1.0f);
          EXPECT_EQ(o.frames, -1);
          EXPECT_FALSE(o.seed);
@@ -56,7 +57,8 @@ TEST_F(CommandLineTest, AcceptedValuesReachTheOptions) {
       {{"--frames", "0"}, [](const AppOptions& o) { EXPECT_EQ(o.frames, 0); }},
       {{"--frames", "600"}, [](const AppOptions& o) { EXPECT_EQ(o.frames, 600); }},
       {{"--seed", "4294967295"}, [](const AppOptions& o) { EXPECT_EQ(o.seed, 4294967295u); }},
-      {{"--data-dir", fresh}, [&](const AppOptions& o) {
+      {{"--data-dir", fresh},
+       [&](const AppOptions& o) {
          EXPECT_EQ(o.dataDir, fresh);
          EXPECT_TRUE(std::filesystem::is_directory(fresh)) << "created with its parents";
          EXPECT_TRUE(std::filesystem::is_empty(fresh)) << "the probe file is gone";

@@ -53,9 +53,8 @@ TEST_P(WorldAtSpeed, OneRealSecondRunsAllItsGameTimeInFixedPhysicsStepsAndShortF
       << "a fast clock splits its steps into frames of at most 1/30 s";
 }
 
-// 50 is where no enemy got over the fence before steps were split.
-INSTANTIATE_TEST_SUITE_P(Speeds, WorldAtSpeed,
-                         ::testing::Values(1.0f, 4.0f, 24.0f, 50.0f, Time::kMaximumSpeed));
+// From 24 on, one unsplit frame would carry a climbing enemy past the top of the fence.
+INSTANTIATE_TEST_SUITE_P(Speeds, WorldAtSpeed, ::testing::Values(1.0f, 4.0f, 24.0f, 50.0f, Time::kMaximumSpeed));
 
 // A body carried by a tween at 3 m/s through a trigger 10 cm thick, as an enemy's hips climb
 // into the top of the fence. Unsplit, a frame at speed 50 moves it 1.25 m and it skips the zone.
