@@ -366,7 +366,8 @@ bool Enemy::WalkAgain() {
   if (!walker) return true;
   walker->SetEnabled(true);
   walker->SetIsStopped(false);
-  if (walker->isOnNavMesh()) return true;
+  // Without any walkable surface built, nothing tells the floor from the void.
+  if (walker->isOnNavMesh() || !engine::Navigation::HasSurface()) return true;
   const std::optional<Vec3> floor = engine::Navigation::SamplePosition(node().position(), kFloorReach);
   return floor && walker->Warp(*floor);
 }

@@ -17,6 +17,9 @@ class TypeBuilder;
 class LevelController : public KORVEL::Singleton<LevelController> {
  public:
   static constexpr int RepeatLevelIndex = 0;  // where play goes on after the last level
+  // The level roots of the shipped game scene, for the command line's --level to check against
+  // before any scene is loaded.
+  static constexpr int kShippedLevels = 5;
 
   static inline int LevelIndex = 0;
   static inline int TotalLevels = 0;

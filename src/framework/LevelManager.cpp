@@ -8,6 +8,7 @@
 #include "platform/app/World.h"
 #include "platform/core/Time.h"
 #include "platform/reflect/Type.h"
+#include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/storage/Prefs.h"
 #include "platform/tween/Tweens.h"
@@ -27,9 +28,16 @@ void LevelManager::OnStart() { StartRoutine(RevealLevel()); }
 
 engine::Routine LevelManager::RevealLevel() {
   _activeSceneName = engine::World::Current().activeSceneName();
-  if (auto* canvas = transitionCanvas.get()) Extentions::Show(*canvas);
+  ShowTransition(true);
   co_await Extentions::WaitFor(kTransitionSeconds);
-  if (auto* canvas = transitionCanvas.get()) Extentions::Hide(*canvas);
+  ShowTransition(false);
+}
+
+void LevelManager::ShowTransition(bool shown) {
+  engine::SceneObject* canvas = transitionCanvas.get();
+  if (!canvas) return;
+  shown ? Extentions::Show(*canvas) : Extentions::Hide(*canvas);
+  sceneObject().scene().SetViewCovered(shown);
 }
 
 void LevelManager::RestartLevel() {
@@ -47,7 +55,7 @@ void LevelManager::ClearDataAndRestart() {
 engine::Routine LevelManager::LoadLevelAsynchronously(std::string sceneName) {
   engine::Time::SetTimeScale(1.0f);
   engine::Tweens::KillAll(false);
-  if (auto* canvas = transitionCanvas.get()) Extentions::Show(*canvas);
+  ShowTransition(true);
   if (auto* animator = _transition.get()) animator->SetTrigger(KORVEL::AnimatorParams::Start);
   co_await Extentions::WaitFor(kTransitionSeconds);
   engine::World::Current().LoadScene(sceneName);

@@ -38,4 +38,6 @@ class LevelManager : public KORVEL::Singleton<LevelManager> {
 
  private:
   engine::Routine RevealLevel();
+  // The canvas covers the whole view, which the scene is told so that screenshots wait for it.
+  void ShowTransition(bool shown);
 };

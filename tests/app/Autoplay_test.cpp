@@ -1,8 +1,9 @@
-// The shipped game played from start to finish by the bot, headless, at four times the speed.
+// The shipped game played from start to finish by the bot, headless, at a raised speed.
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "autoplay/AutoplayBot.h"
 #include "defense/WaveManager.h"
@@ -18,11 +19,10 @@
 
 namespace {
 
-constexpr float kSpeed = 4.0f;
 // Level 1 takes a few waves; a quarter of an hour of game time leaves a wide margin.
 constexpr double kGameTimeBound = 15.0 * 60.0;
 
-class Autoplay : public test_support::GameSceneFixture {
+class AutoplayFixture : public test_support::GameSceneFixture {
  protected:
   // Level 1 needs its player, a bomb shelf and waves to be playable at all.
   bool FirstLevelIsPlayable() {
@@ -34,13 +34,15 @@ class Autoplay : public test_support::GameSceneFixture {
   std::ostringstream out_;
 };
 
-TEST_F(Autoplay, TheBotWinsTheFirstLevelAndTheGameMovesOnToTheSecond) {
+class Autoplay : public AutoplayFixture, public ::testing::WithParamInterface<float> {};
+
+TEST_P(Autoplay, TheBotWinsTheFirstLevelAndTheGameMovesOnToTheSecond) {
   engine::Prefs::SetInt(KORVEL::PlayerPrefsKey::LevelIndex, 0);
   LoadShippedScene();
   ASSERT_TRUE(FirstLevelIsPlayable()) << "level 1 lacks its player, its bomb shelf or its waves";
 
   const AutoplayBot& bot = AutoplayBot::Start(world(), out_);
-  engine::Time::SetTimeScale(kSpeed);
+  engine::Time::SetSpeed(GetParam());
   while (bot.log().levelsWon() == 0 && engine::Time::timeAsDouble() < kGameTimeBound) Frames(60);
 
   ASSERT_EQ(bot.log().levelsWon(), 1) << "after " << engine::Time::timeAsDouble() << " game seconds:\n" << out_.str();
@@ -61,23 +63,26 @@ TEST_F(Autoplay, TheBotWinsTheFirstLevelAndTheGameMovesOnToTheSecond) {
   EXPECT_TRUE(secondLevelShown()) << "still on level 1 " << engine::Time::timeAsDouble() - won << " s after the win";
 }
 
+// At 50 one unsplit frame would carry the climbing enemies past the trigger at the top of the
+// fence, and they would hang there for good.
+INSTANTIATE_TEST_SUITE_P(Speeds, Autoplay, ::testing::Values(4.0f, 50.0f));
+
+
 // Every level from a fresh start, at the speed a person plays, over many seeds: the bot wins each
 // without the game ever standing still.
-constexpr int kShippedLevels = 5;
-
 struct LevelSeed {
   int level;
   std::uint32_t seed;
 };
 
-class AutoplayEveryLevel : public Autoplay, public ::testing::WithParamInterface<LevelSeed> {};
+class AutoplayEveryLevel : public AutoplayFixture, public ::testing::WithParamInterface<LevelSeed> {};
 
 TEST_P(AutoplayEveryLevel, TheBotWinsTheLevelWithoutAStall) {
   const LevelSeed& c = GetParam();
   engine::Random::InitState(c.seed);
   engine::Prefs::SetInt(KORVEL::PlayerPrefsKey::LevelIndex, c.level);
   LoadShippedScene();
-  ASSERT_EQ(LevelController::TotalLevels, kShippedLevels);
+  ASSERT_EQ(LevelController::TotalLevels, LevelController::kShippedLevels);
   const AutoplayBot& bot = AutoplayBot::Start(world(), out_);
   while (bot.log().levelsWon() == 0 && bot.log().stalls() == 0 && engine::Time::timeAsDouble() < kGameTimeBound)
     Frames(60);
@@ -89,7 +94,7 @@ TEST_P(AutoplayEveryLevel, TheBotWinsTheLevelWithoutAStall) {
 
 std::vector<LevelSeed> EveryLevelOverTwentySeeds() {
   std::vector<LevelSeed> cases;
-  for (int level = 0; level < kShippedLevels; ++level)
+  for (int level = 0; level < LevelController::kShippedLevels; ++level)
     for (std::uint32_t seed = 1; seed <= 20; ++seed) cases.push_back({level, seed});
   return cases;
 }

@@ -10,6 +10,7 @@
 #include "framework/PlayerPrefsKey.h"
 #include "economy/UnlockableData.h"
 #include "framework/SaveSystem.h"
+#include "platform/core/Time.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Prefs.h"
@@ -52,7 +53,7 @@ class LevelFlow : public test_support::GameSceneFixture {
 
 TEST_F(LevelFlow, AFreshInstallShowsTheFirstLevelOnly) {
   LoadShippedScene();
-  EXPECT_EQ(LevelController::TotalLevels, 5);
+  EXPECT_EQ(LevelController::TotalLevels, LevelController::kShippedLevels) << "the range --level accepts";
   EXPECT_EQ(LevelController::LevelIndex, 0);
   EXPECT_EQ(ShownLevels(), std::vector<std::string>{"Level1"});
 }
@@ -88,6 +89,22 @@ TEST_F(LevelFlow, TheSceneReloadsOnlyAfterTheOneSecondTransition) {
   Seconds(0.2f);
   EXPECT_FALSE(before);
   EXPECT_NE(LevelController::Instance(), nullptr);
+}
+
+// A level load sets the game's time scale back to 1, which must not undo the run's speed.
+TEST_F(LevelFlow, TheRunsSpeedHoldsAcrossARestartEvenFromAPause) {
+  constexpr float kSpeed = 3.0f;
+  Time::SetSpeed(kSpeed);
+  LoadShippedScene();
+  const Ref<LevelController> before = LevelController::Instance();
+  Time::SetTimeScale(0.0f);
+  LevelManager::Instance()->RestartLevel();
+  Seconds(1.1f / kSpeed);
+  ASSERT_FALSE(before) << "the scene has reloaded";
+  const double start = Time::timeAsDouble();
+  Frames(1);
+  EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
+  EXPECT_NEAR(Time::timeAsDouble() - start, kSpeed * kFrame, 1e-6);
 }
 
 TEST_F(LevelFlow, RestartClearsEveryRecordButThePusherUpgrades) {

@@ -4,6 +4,8 @@
 #include <iostream>
 #include <thread>
 
+#include <fmt/format.h>
+
 #include "platform/app/Window.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioClips.h"
@@ -50,28 +52,52 @@ App::~App() {
 void App::SetAutoplay(Autoplay starter) { AutoplayStarter() = std::move(starter); }
 
 int App::Run() {
-  if (!PrepareStorage() || !OpenRenderer() || !OpenAudio()) return 1;
-  world_->input().LoadBindings();
-  Time::SetTimeScale(options_.speed);
-  if (!LoadFirstScene()) return 1;
-  StartAutoplay();
-  Loop();
-  world_->Quit();
-  return screenshotFailed_ ? 1 : 0;
+  if (!PrepareStorage()) return 1;  // and there is no log file to tell
+  LogRunStart();
+  const int code = Play();
+  Log::Info(fmt::format("Run over: {}; exit code {}.", outcome_, code));
+  return code;
 }
 
+int App::Play() {
+  if (!OpenRenderer() || !OpenAudio()) return 1;
+  world_->input().LoadBindings();
+  Time::SetSpeed(options_.speed);
+  if (!LoadFirstScene()) return 1;
+  StartAutoplay();
+  const bool played = Loop();
+  world_->Quit();
+  return played ? 0 : 1;
+}
+
+void App::LogRunStart() {
+  const int level = options_.level ? *options_.level : Prefs::GetInt(kLevelKey, 0);
+  Log::Info(fmt::format("{}: seed {}{}, level {}{}, speed {}, data folder {}", options_.title,
+                        options_.seed.value_or(Random::kDefaultSeed), options_.seed ? "" : " (default)", level,
+                        options_.level ? "" : " (stored)", options_.speed, DataFolder::Path()));
+}
+
+void App::Stop(const std::string& reason) { outcome_ = "stopped: " + reason; }
+
+// Nothing is kept anywhere before the folder has shown it can be written in: a game that cannot
+// save must not be played.
 bool App::PrepareStorage() {
-  if (!options_.dataDir.empty()) {
-    DataFolder::SetOverride(options_.dataDir);
-    Prefs::Reopen();
+  if (!options_.dataDir.empty()) DataFolder::SetOverride(options_.dataDir);
+  if (const std::string problem = DataFolder::WhyUnusable(); !problem.empty()) {
+    Log::Error("Cannot keep the game's data: " + problem + ".");
+    return false;
   }
+  if (!options_.dataDir.empty()) Prefs::Reopen();
   Log::SetFile(DataFolder::Path() + "/" + kLogFileName);
-  if (options_.seed) Random::InitState(*options_.seed);
+  Random::InitState(options_.seed.value_or(Random::kDefaultSeed));
   return true;
 }
 
 bool App::OpenAudio() {
-  if (!AudioClips::LoadBuiltIn()) return false;  // a bad sound recipe has been logged
+  if (!AudioClips::LoadBuiltIn()) {
+    Stop("a built-in sound recipe cannot be read");  // which one and why has been logged
+    return false;
+  }
   Audio::Init(options_.headless ? AudioOutput::Null : AudioOutput::Device);
   return true;
 }
@@ -91,6 +117,7 @@ bool App::OpenRenderer() {
     std::unique_ptr<GlRenderBackend> gl = window_ ? GlRenderBackend::Create(error) : nullptr;
     if (!gl) {
       Log::Error(error);
+      Stop(error);
       return false;
     }
     Log::Info("Drawing with " + gl->rendererName() + " (" + window_->videoDriver() + ").");
@@ -108,9 +135,12 @@ bool App::LoadFirstScene() {
   if (options_.loadSceneFiles) reflect::LoadAllSceneFiles(*world_);
   if (!world_->HasScene(options_.scene)) {
     Log::Error("There is no scene named " + options_.scene + ".");
+    Stop("there is no scene named " + options_.scene);
     return false;
   }
-  return world_->LoadSceneNow(options_.scene);
+  if (world_->LoadSceneNow(options_.scene)) return true;
+  Stop("the scene " + options_.scene + " cannot be loaded");  // where it is wrong has been logged
+  return false;
 }
 
 void App::StartAutoplay() {
@@ -135,26 +165,46 @@ void App::CapFrameRate(std::uint64_t frameStartTicks) const {
   if (now < frameEnd) std::this_thread::sleep_for(std::chrono::nanoseconds(frameEnd - now));
 }
 
-void App::Loop() {
+bool App::Loop() {
   const bool shoot = !options_.screenshot.empty();
-  const int shotFrame = options_.frames > 0 ? options_.frames : kDefaultScreenshotFrames;
+  const int shotFrames = options_.frames > 0 ? options_.frames : kDefaultScreenshotFrames;
   const bool realTime = window_ && !options_.headless;
   std::uint64_t previous = Now();
-  for (int frame = 0; !world_->quitRequested(); ++frame) {
-    if (!shoot && options_.frames >= 0 && frame >= options_.frames) break;
+  int frame = 0;
+  int framesInView = 0;
+  for (; !world_->quitRequested(); ++frame) {
+    if (!shoot && options_.frames >= 0 && frame >= options_.frames) {
+      outcome_ = fmt::format("finished after {} frames", frame);
+      return true;
+    }
     const std::uint64_t start = Now();
     if (window_) window_->PumpEvents(*world_);
     world_->Step(realTime ? static_cast<float>(static_cast<double>(start - previous) * 1e-9) : HeadlessFrameDelta());
     previous = start;
     render_->Render();
-    if (shoot && frame + 1 >= shotFrame) {
-      screenshotFailed_ = !render_->Screenshot(options_.screenshot);
-      if (!screenshotFailed_) Log::Info("Wrote the screenshot " + options_.screenshot + ".");
-      break;
-    }
+    if (!world_->scene().viewCovered()) ++framesInView;
+    if (shoot && (framesInView >= shotFrames || CoverOutstayed())) return TakeScreenshot(frame + 1);
     if (window_) window_->Swap();
     if (realTime) CapFrameRate(start);
   }
+  outcome_ = fmt::format("quit by the player after {} frames", frame);
+  return true;
+}
+
+bool App::CoverOutstayed() const {
+  if (!world_->scene().viewCovered() || Time::unscaledTimeAsDouble() < kLongestCover) return false;
+  Log::Warning(fmt::format("The view is still covered after {} s; the screenshot shows the cover.", kLongestCover));
+  return true;
+}
+
+bool App::TakeScreenshot(int frames) {
+  if (!render_->Screenshot(options_.screenshot)) {
+    Stop("the screenshot " + options_.screenshot + " cannot be written");
+    return false;
+  }
+  Log::Info("Wrote the screenshot " + options_.screenshot + ".");
+  outcome_ = fmt::format("wrote the screenshot {} after {} frames", options_.screenshot, frames);
+  return true;
 }
 
 }  // namespace engine

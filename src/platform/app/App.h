@@ -15,11 +15,12 @@ class RenderBackend;
 class RenderSystem;
 
 struct AppOptions {
+  std::string title = "unnamed game";  // its name and version, which the log begins with
   bool headless = false;  // no window and no audio device; fixed frame steps
   std::string dataDir;    // overrides the data folder when set
   std::optional<std::uint32_t> seed;
   int frames = -1;           // stop after this many frames; negative runs until quit
-  float speed = 1.0f;        // the time scale the game starts with
+  float speed = 1.0f;        // the run's speed (Time::SetSpeed)
   std::string screenshot;    // write this PNG after the screenshot frames, then stop
   std::optional<int> level;  // stored as "LevelIndex" before the scene loads
   bool autoplay = false;
@@ -37,7 +38,10 @@ struct AppOptions {
 class App {
  public:
   using Autoplay = std::function<void(World&)>;
+  // A screenshot is taken after this many frames with the scene in view (see
+  // Scene::viewCovered), or once a cover has stayed kLongestCover seconds of real time.
   static constexpr int kDefaultScreenshotFrames = 30;
+  static constexpr double kLongestCover = 10.0;
   static constexpr const char* kLogFileName = "bastion-stack.log";
   static constexpr const char* kLevelKey = "LevelIndex";
 
@@ -47,7 +51,9 @@ class App {
   App& operator=(const App&) = delete;
 
   World& world() { return *world_; }
-  // The process's exit code: 0 after a normal end, 1 when the run could not start.
+  // The process's exit code: 0 after a normal end, 1 when the run could not start or its
+  // screenshot could not be written. The log file begins the run with what it was asked to play
+  // and ends it with how it ended.
   int Run();
 
   // The bot that plays with --autoplay; it is started once the first scene has loaded.
@@ -55,11 +61,18 @@ class App {
 
  private:
   bool PrepareStorage();
+  void LogRunStart();
+  int Play();
+  // The run's outcome in the log's last line: "stopped: <reason>".
+  void Stop(const std::string& reason);
   bool OpenRenderer();
   bool OpenAudio();
   bool LoadFirstScene();
   void StartAutoplay();
-  void Loop();
+  // False when the run ends in a failure.
+  bool Loop();
+  bool CoverOutstayed() const;
+  bool TakeScreenshot(int frames);
   float HeadlessFrameDelta() const;
   void CapFrameRate(std::uint64_t frameStartTicks) const;
 
@@ -68,7 +81,7 @@ class App {
   std::unique_ptr<Window> window_;
   std::unique_ptr<RenderBackend> backend_;
   std::unique_ptr<RenderSystem> render_;
-  bool screenshotFailed_ = false;
+  std::string outcome_;
 };
 
 }  // namespace engine

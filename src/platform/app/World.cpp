@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
+
+#include <fmt/format.h>
 
 #include "platform/anim/AnimatorSystem.h"
 #include "platform/audio/Audio.h"
@@ -103,10 +106,30 @@ void World::PhysicsStep() {
 }
 
 void World::Step(float frameDelta) {
+  const float realDelta = std::min(frameDelta, kMaximumDeltaTime);
+  const float scaledDelta = realDelta * Time::clockRate();
+  const float largestFrame = std::max(realDelta, kLargestFastFrame);
+  // The tolerance keeps a step that needs exactly n frames from rounding up to n + 1.
+  int frames = std::max(1, static_cast<int>(std::ceil(scaledDelta / largestFrame - 1e-4f)));
+  if (frames > kMaximumFramesPerStep) {
+    if (!warnedOfLostTime_)
+      Log::Warning(
+          fmt::format("The clock runs {} times as fast as real time, faster than {} frames a step can follow: "
+                      "game time falls behind.",
+                      Time::clockRate(), kMaximumFramesPerStep));
+    warnedOfLostTime_ = true;
+    frames = kMaximumFramesPerStep;
+  }
+  const float frameScaledDelta = std::min(scaledDelta / static_cast<float>(frames), largestFrame);
+  for (int i = 0; i < frames && !quitRequested_; ++i)
+    RunFrame(frameDelta / static_cast<float>(frames), frameScaledDelta);
+}
+
+void World::RunFrame(float unscaledDelta, float scaledDelta) {
   TimeState& t = Time::Mutable();
-  t.unscaledDeltaTime = frameDelta;
-  t.unscaledTime += frameDelta;
-  t.deltaTime = std::min(frameDelta, kMaximumDeltaTime) * t.timeScale;
+  t.unscaledDeltaTime = unscaledDelta;
+  t.unscaledTime += unscaledDelta;
+  t.deltaTime = scaledDelta;
   t.time += t.deltaTime;
   ++t.frameCount;
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Time.h"
 #include "platform/scene/Scene.h"
 
 namespace engine {
@@ -32,6 +33,13 @@ class World {
  public:
   using SceneBuilder = std::function<void(Scene&)>;
   static constexpr float kMaximumDeltaTime = 1.0f / 3.0f;
+  // A frame carries no more game time than the larger of its real time and this. A step on a
+  // faster clock is split into several frames, so that whatever moves once a frame (tweens,
+  // agents and the bodies they carry) moves in steps small enough for triggers to notice.
+  static constexpr float kLargestFastFrame = 1.0f / 30.0f;
+  // Enough frames for the clock at the top speed with the time scale at 1, at any frame rate.
+  // A faster clock loses game time, with a warning once per world.
+  static constexpr int kMaximumFramesPerStep = static_cast<int>(Time::kMaximumSpeed);
 
   World();
   ~World();
@@ -56,7 +64,8 @@ class World {
   void LoadScene(const std::string& name);
   const std::string& activeSceneName() const { return scene_->name(); }
 
-  // One frame, `frameDelta` real seconds after the previous one.
+  // `frameDelta` real seconds after the previous step: one frame, or several when the clock
+  // runs fast (see kLargestFastFrame).
   void Step(float frameDelta);
   void StepFrames(int frames, float frameDelta);
   // Steps frames of `frameDelta` until `seconds` of real time have passed.
@@ -77,6 +86,7 @@ class World {
     std::function<void()> run;
   };
 
+  void RunFrame(float unscaledDelta, float scaledDelta);
   void PhysicsStep();
   void RunPhase(FramePhase phase);
   void ApplySceneLoad();
@@ -93,6 +103,7 @@ class World {
   std::vector<PhaseHandler> handlers_;
   std::uint64_t lastToken_ = 0;
   bool quitRequested_ = false;
+  bool warnedOfLostTime_ = false;
 };
 
 }  // namespace engine

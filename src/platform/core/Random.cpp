@@ -24,7 +24,7 @@ State Seeded(std::uint32_t seed) {
 }
 
 State& Current() {
-  static State state = Seeded(0x5EED);
+  static State state = Seeded(Random::kDefaultSeed);
   return state;
 }
 

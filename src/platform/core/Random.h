@@ -9,6 +9,8 @@ namespace engine {
 // platform for a given seed.
 class Random {
  public:
+  static constexpr std::uint32_t kDefaultSeed = 0x5EED;  // the sequence before any InitState
+
   static void InitState(std::uint32_t seed);
   // Uniform integer, `min` included and `max` excluded; `min` when the range is empty.
   static int Range(int min, int max);

@@ -15,6 +15,8 @@ class Navigation {
   static void Build();
   // Only the tiles the changes since the last build touch.
   static void Rebuild();
+  // Whether a surface has been built at all.
+  static bool HasSurface();
   // The nearest walkable point within `maxDistance` of `point`, if any.
   static std::optional<Vec3> SamplePosition(const Vec3& point, float maxDistance);
 };

@@ -39,6 +39,11 @@ class Scene {
   const std::string& name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
 
+  // True while a loading cover (a level transition) hides the scene from view, so that a
+  // screenshot waits for the scene itself. A fresh scene starts uncovered.
+  bool viewCovered() const { return viewCovered_; }
+  void SetViewCovered(bool covered) { viewCovered_ = covered; }
+
   SceneObject& CreateObject(std::string name = "Object", Node* parent = nullptr);
 
   // Deferred to the end of the frame; absent at once.
@@ -121,6 +126,7 @@ class Scene {
   void RefillFrameHooks();
 
   std::string name_;
+  bool viewCovered_ = false;
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<Component*> components_;  // creation order
   // Per frame hook, the components whose type overrides it, in creation order.

@@ -1,11 +1,16 @@
 #include "platform/storage/DataFolder.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <optional>
+#include <system_error>
 
 #include "platform/storage/Files.h"
 
@@ -70,5 +75,27 @@ void DataFolder::SetOverride(const std::string& path) {
 }
 
 void DataFolder::Reset() { SetOverride(std::string()); }
+
+std::string DataFolder::WhyUnusable(const std::string& path) {
+  namespace fs = std::filesystem;
+  if (path.empty()) return "the folder's name is empty";
+  std::error_code error;
+  if (fs::exists(path, error) && !fs::is_directory(path, error)) return path + " is a file, not a folder";
+  fs::create_directories(path, error);
+  if (error) return "cannot create the folder " + path + ": " + error.message();
+  const std::string probe = WithoutTrailingSeparators(path) + "/.write-probe-" + std::to_string(::getpid());
+  const int file = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (file < 0) return "cannot write in the folder " + path + ": " + std::strerror(errno);
+  ::close(file);
+  ::unlink(probe.c_str());
+  return {};
+}
+
+std::string DataFolder::WhyUnusable() {
+  FolderState& state = State();
+  std::lock_guard lock(state.mutex);
+  if (!state.chosen) state.chosen = WithoutTrailingSeparators(Choose(state.override));
+  return WhyUnusable(*state.chosen);
+}
 
 }  // namespace engine

@@ -19,6 +19,12 @@ class DataFolder {
   static void SetOverride(const std::string& path);
   // Forgets the override and the chosen folder, so the next Path() chooses again.
   static void Reset();
+  // Why `path` cannot hold the game's data, or an empty text when it can. The folder is created
+  // if missing, and a probe file is written in it and removed: permission bits alone do not
+  // tell (a read-only mount, a process that ignores them).
+  static std::string WhyUnusable(const std::string& path);
+  // The same for the folder Path() chooses, made the chosen one; it is not logged.
+  static std::string WhyUnusable();
 };
 
 }  // namespace engine
