@@ -111,6 +111,9 @@ constexpr float kDefenseFrame = 1.0f / 60.0f;
 constexpr float kYardHalfSize = 30.0f;
 constexpr float kWallX = 12.0f;  // the foot of the wall, where the enemies spawn facing -x
 constexpr float kPlayerX = -9.0f;
+// The fall zone's middle this far in front of the player (towards the wall), clear of the
+// player itself: a player standing in it would be fallen, and nobody chases a fallen player.
+constexpr float kFallZoneAhead = 3.5f;
 constexpr float kCannonHeight = 0.8f;  // the cannon's root above the floor
 constexpr int kCarriedBombs = 4;
 constexpr float kFeedInterval = 2.0f;
@@ -167,10 +170,10 @@ struct DefenseScene {
                                     Vec3(2.0f * kYardHalfSize, 1.0f, 2.0f * kYardHalfSize), false);
     ground.AddComponent<NavWalkable>().SetBox(Vec3(0.0f), Vec3(2.0f * kYardHalfSize, 1.0f, 2.0f * kYardHalfSize));
     world.navigation().Build();
-    // The top of the wall, which the rising hips reach; a fall zone across the yard round the
-    // player, and one below the level for bodies thrown off the yard.
+    // The top of the wall, which the rising hips reach; a fall zone across the yard in front of
+    // the player, and one below the level for bodies thrown off the yard.
     StaticBox(scene, "Climb", Vec3(kWallX, 3.0f, 0.0f), Vec3(1.0f, 1.0f, 20.0f), true);
-    StaticBox(scene, "Fall", Vec3(kPlayerX, 1.0f, 0.0f), Vec3(6.0f, 2.0f, 2.0f * kYardHalfSize), true);
+    StaticBox(scene, "Fall", Vec3(kPlayerX + kFallZoneAhead, 1.0f, 0.0f), Vec3(4.0f, 2.0f, 2.0f * kYardHalfSize), true);
     StaticBox(scene, "Fall", Vec3(0.0f, -20.0f, 0.0f), Vec3(200.0f, 2.0f, 200.0f), true);
 
     BuildWaves(scene);
