@@ -14,7 +14,11 @@ void LevelSelector::Describe(engine::reflect::TypeBuilder<LevelSelector>& type) 
 
 namespace {
 // At least two digits: 1 gives "01", 12 gives "12".
-std::string TwoDigits(int value) { return (value >= 0 && value < 10 ? "0" : "") + std::to_string(value); }
+std::string TwoDigits(int value) {
+  std::string digits = std::to_string(value);
+  if (value >= 0 && value < 10) digits.insert(digits.begin(), '0');
+  return digits;
+}
 }  // namespace
 
 void LevelSelector::OnStart() {

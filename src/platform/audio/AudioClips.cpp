@@ -46,7 +46,7 @@ void Store(std::string sound, Clips clips) {
 
 std::string ClipName(std::string_view sound, std::size_t variant, std::size_t variants) {
   std::string name(sound);
-  if (variants > 1) name += "." + std::to_string(variant + 1);
+  if (variants > 1) name.append(1, '.').append(std::to_string(variant + 1));
   return name;
 }
 

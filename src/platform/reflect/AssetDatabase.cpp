@@ -124,7 +124,7 @@ void AssetDatabase::LogWrongType(std::string_view path, const std::type_info& wa
 
 void AssetDatabase::Attach(ReadContext& context) {
   context.SetAssetLoader([&context](std::string_view path, const std::type_index& wanted) -> Asset* {
-    const std::string quoted = "\"" + std::string(path) + "\"";
+    const std::string quoted = std::string(1, '"').append(path).append(1, '"');
     if (!IsSafePath(path)) {
       context.Fail("expected a path below the asset folder, got " + quoted);
       return nullptr;

@@ -42,6 +42,12 @@ int LastReported(int fromChild, int before) {
   return last;
 }
 
+// Blocks until the child reported its first write; that value, or `before` if it died first.
+int FirstReported(int fromChild, int before) {
+  int value = 0;
+  return ::read(fromChild, &value, sizeof value) == sizeof value ? value : before;
+}
+
 bool KeptDamagedCopy(const std::string& folder) {
   for (const std::string& name : Files::ListFiles(folder))
     if (name.find(".damaged-") != std::string::npos) return true;
@@ -71,12 +77,15 @@ TEST(StoreCrashTest, AWriterKilledAtAnyMomentLeavesASoundStoreThatNeverGoesBack)
       WriteUntilKilled(path, acknowledged, pipeEnds[1]);
     }
     ::close(pipeEnds[1]);
+    // Every other round the kill may come while the store opens; the others, once it writes.
+    int reported = acknowledged;
+    if (round % 2 == 1) reported = FirstReported(pipeEnds[0], acknowledged);
     std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
     ::kill(writer, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(writer, &status, 0), writer);
     ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << ": the writer stopped by itself, status " << status;
-    const int reported = LastReported(pipeEnds[0], acknowledged);
+    reported = LastReported(pipeEnds[0], reported);
     ::close(pipeEnds[0]);
     if (reported > acknowledged) ++killedMidway;
 
@@ -89,7 +98,7 @@ TEST(StoreCrashTest, AWriterKilledAtAnyMomentLeavesASoundStoreThatNeverGoesBack)
     ASSERT_LE(stored, reported + 1) << "round " << round;
     acknowledged = stored;
   }
-  EXPECT_GT(killedMidway, kRounds / 2) << "most kills should land while the writer is writing";
+  EXPECT_GE(killedMidway, kRounds / 2) << "the kills meant to land while the writer writes did not";
   RecordProperty("kills", kRounds);
   RecordProperty("kills_while_writing", killedMidway);
   std::printf("store kills survived: %d, of them %d while writing\n", kRounds, killedMidway);
