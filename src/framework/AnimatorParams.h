@@ -1,24 +1,24 @@
 #pragma once
+#include "platform/anim/AnimatorHash.h"
 
 namespace KORVEL {
 
-// Animator parameter ids, hashed once at start-up so that per-frame code sets parameters by id.
-// Read them from hooks, not from other static initialisers (their order across files is unset).
+// Animator parameter ids, worked out at compile time, so that per-frame code sets parameters by id.
 struct AnimatorParams {
   AnimatorParams() = delete;
 
-  static const int Move;
-  static const int Start;
-  static const int Fall;
-  static const int Hang;
-  static const int Climb;
-  static const int Jump;
-  static const int Throw;
-  static const int Sit;
-  static const int CannonFire;
-  static const int CannonKnock;
-  static const int Wave;
-  static const int Dance;
+  static constexpr int Move = engine::AnimatorHash("Move");
+  static constexpr int Start = engine::AnimatorHash("Start");
+  static constexpr int Fall = engine::AnimatorHash("Fall");
+  static constexpr int Hang = engine::AnimatorHash("Hang");
+  static constexpr int Climb = engine::AnimatorHash("Climb");
+  static constexpr int Jump = engine::AnimatorHash("Jump");
+  static constexpr int Throw = engine::AnimatorHash("Throw");
+  static constexpr int Sit = engine::AnimatorHash("Sit");
+  static constexpr int CannonFire = engine::AnimatorHash("CannonFire");
+  static constexpr int CannonKnock = engine::AnimatorHash("CannonKnock");
+  static constexpr int Wave = engine::AnimatorHash("Wave");
+  static constexpr int Dance = engine::AnimatorHash("Dance");
 };
 
 }  // namespace KORVEL

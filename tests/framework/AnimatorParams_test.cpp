@@ -3,33 +3,58 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
+#include "GameTypes.h"
 #include "platform/anim/Animator.h"
+#include "platform/anim/AnimatorController.h"
+#include "platform/reflect/AssetDatabase.h"
+#include "platform/reflect/EngineTypes.h"
 
 using KORVEL::AnimatorParams;
+using engine::AnimatorParameterType;
 
-TEST(AnimatorParams, EachIdIsTheHashOfItsOwnNameAndAllDiffer) {
+namespace {
+
+// Every id the game sets is a parameter of the controller it sets it on, of the kind it sets.
+TEST(AnimatorParams, EachIdNamesAParameterOfItsControllerOfTheKindTheGameSets) {
+  constexpr const char* kHumanoid = "anim/Humanoid.controller.json";
+  constexpr const char* kTransition = "prefabs/levels/Transition.controller.json";
   const struct {
     int id;
-    const char* name;
+    const char* controller;
+    AnimatorParameterType type;
   } params[] = {
-      {AnimatorParams::Move, "Move"},
-      {AnimatorParams::Start, "Start"},
-      {AnimatorParams::Fall, "Fall"},
-      {AnimatorParams::Hang, "Hang"},
-      {AnimatorParams::Climb, "Climb"},
-      {AnimatorParams::Jump, "Jump"},
-      {AnimatorParams::Throw, "Throw"},
-      {AnimatorParams::Sit, "Sit"},
-      {AnimatorParams::CannonFire, "CannonFire"},
-      {AnimatorParams::CannonKnock, "CannonKnock"},
-      {AnimatorParams::Wave, "Wave"},
-      {AnimatorParams::Dance, "Dance"},
+      {AnimatorParams::Move, kHumanoid, AnimatorParameterType::Bool},
+      {AnimatorParams::Fall, kHumanoid, AnimatorParameterType::Bool},
+      {AnimatorParams::Hang, kHumanoid, AnimatorParameterType::Bool},
+      {AnimatorParams::Climb, kHumanoid, AnimatorParameterType::Trigger},
+      {AnimatorParams::Jump, kHumanoid, AnimatorParameterType::Bool},
+      {AnimatorParams::Throw, kHumanoid, AnimatorParameterType::Bool},
+      {AnimatorParams::Sit, kHumanoid, AnimatorParameterType::Bool},
+      {AnimatorParams::CannonFire, kHumanoid, AnimatorParameterType::Trigger},
+      {AnimatorParams::CannonKnock, kHumanoid, AnimatorParameterType::Trigger},
+      {AnimatorParams::Wave, kHumanoid, AnimatorParameterType::Bool},
+      {AnimatorParams::Dance, kHumanoid, AnimatorParameterType::Bool},
+      {AnimatorParams::Start, kTransition, AnimatorParameterType::Trigger},
   };
+  unsetenv("BASTION_ASSET_DIR");  // the shipped assets
+  engine::reflect::AssetDatabase::Reset();
+  engine::reflect::RegisterEngineTypes();
+  RegisterGameTypes();
   std::set<int> distinct;
   for (const auto& p : params) {
-    EXPECT_EQ(p.id, engine::Animator::StringToHash(p.name)) << p.name;
+    const auto* controller = engine::reflect::AssetDatabase::Load<engine::AnimatorController>(p.controller);
+    ASSERT_NE(controller, nullptr) << p.controller;
+    std::string found;
+    for (const engine::AnimatorParameter& parameter : controller->parameters())
+      if (engine::AnimatorHash(parameter.name) == p.id && parameter.type == p.type) found = parameter.name;
+    EXPECT_FALSE(found.empty()) << "id " << p.id << " is no " << engine::AnimatorParameterTypeName(p.type)
+                                << " parameter of " << p.controller;
     distinct.insert(p.id);
   }
   EXPECT_EQ(distinct.size(), std::size(params));
+  engine::reflect::AssetDatabase::Reset();
 }
+
+}  // namespace

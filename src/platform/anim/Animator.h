@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/anim/AnimatorHash.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/anim/AnimatorSkeleton.h"
 #include "platform/anim/HumanBone.h"
@@ -48,15 +49,7 @@ class Animator : public Component {
  public:
   static constexpr const char* kBaseLayerName = "Base";
 
-  // FNV-1a of the name: stable across runs and builds, so ids may be stored and compared.
-  static constexpr int StringToHash(std::string_view name) {
-    std::uint32_t hash = 2166136261u;
-    for (const char c : name) {
-      hash ^= static_cast<unsigned char>(c);
-      hash *= 16777619u;
-    }
-    return static_cast<int>(hash);
-  }
+  static constexpr int StringToHash(std::string_view name) { return AnimatorHash(name); }
 
   Animator();
   ~Animator() override;
