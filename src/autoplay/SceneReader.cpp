@@ -81,14 +81,17 @@ void SceneReader::Rescan(engine::Scene& scene) {
   wallet_ = scene.FindObjectOfType<UIManager>();
   waveManager_ = scene.FindObjectOfType<WaveManager>();
   shelves_.clear();
-  for (Shelf* shelf : scene.FindObjectsOfType<Shelf>())
+  scene.FindObjectsOfType(foundShelves_);
+  for (Shelf* shelf : foundShelves_)
     if (shelf->_ShelfType == ShelfType::Bomb) shelves_.emplace_back(shelf);
   stations_.clear();
-  for (Canon* canon : scene.FindObjectsOfType<Canon>()) stations_.emplace_back(canon);
+  scene.FindObjectsOfType(foundStations_);
+  for (Canon* canon : foundStations_) stations_.emplace_back(canon);
   FindZones(scene, kOutsideTag, edges_);
   FindZones(scene, kFallTag, drops_);
   FindZones(scene, kFenceTag, walls_);
-  for (Enemy* enemy : scene.FindObjectsOfType<Enemy>()) Track(*enemy);
+  scene.FindObjectsOfType(foundEnemies_);
+  for (Enemy* enemy : foundEnemies_) Track(*enemy);
 }
 
 void SceneReader::Track(Enemy& enemy) {
@@ -156,7 +159,8 @@ void SceneReader::ReadEnemies(BotView& view) {
 void SceneReader::FindZones(engine::Scene& scene, std::string_view tag,
                             std::vector<engine::Ref<engine::Collider>>& into) {
   into.clear();
-  for (engine::SceneObject* object : scene.FindObjectsWithTag(tag))
+  scene.FindObjectsWithTag(tag, foundTagged_);
+  for (engine::SceneObject* object : foundTagged_)
     if (engine::Collider* zone = object->GetComponent<engine::Collider>()) into.emplace_back(zone);
 }
 

@@ -13,6 +13,7 @@ class Scene;
 
 namespace engine {
 class Collider;
+class SceneObject;
 }
 
 class Canon;
@@ -32,8 +33,8 @@ struct SeenWaves {
 
 // Reads the loaded scene into the bot's view. What the level holds (player, shelves, stations,
 // wallet, waves, enemies, the tagged edge and drop zones, the fence) is looked up again every kRescanFrames
-// frames, since waves bring enemies and unlocking a zone can bring stations; those look-ups
-// allocate. In between only the handles are read, into lists that keep their storage.
+// frames, since waves bring enemies and unlocking a zone can bring stations. Every list keeps its
+// storage, so that reading allocates nothing once the lists have grown to the level's size.
 class SceneReader {
  public:
   static constexpr int kRescanFrames = 30;
@@ -55,7 +56,7 @@ class SceneReader {
 
   void Rescan(engine::Scene& scene);
   void Track(Enemy& enemy);
-  static void FindZones(engine::Scene& scene, std::string_view tag, std::vector<engine::Ref<engine::Collider>>& into);
+  void FindZones(engine::Scene& scene, std::string_view tag, std::vector<engine::Ref<engine::Collider>>& into);
   void ReadPlayer(SeenPlayer& seen) const;
   void ReadShelves(BotView& view) const;
   void ReadStations(BotView& view) const;
@@ -72,6 +73,11 @@ class SceneReader {
   std::vector<engine::Ref<engine::Collider>> drops_;
   std::vector<engine::Ref<engine::Collider>> walls_;
   std::vector<TrackedEnemy> enemies_;
+  // What the scene search found, kept between rescans so that they allocate nothing once grown.
+  std::vector<Shelf*> foundShelves_;
+  std::vector<Canon*> foundStations_;
+  std::vector<Enemy*> foundEnemies_;
+  std::vector<engine::SceneObject*> foundTagged_;
   SeenWaves waves_;
   int framesToRescan_ = 0;
   int newFalls_ = 0;

@@ -6,6 +6,7 @@
 
 #include "autoplay/BotView.h"
 #include "defense/EnemyFixture.h"
+#include "support/AllocationCounter.h"
 
 namespace enemy_test {
 namespace {
@@ -55,6 +56,27 @@ TEST_P(SceneReaderReuseTest, CountsTheFallOfEveryLifeOnce) {
 INSTANTIATE_TEST_SUITE_P(Cases, SceneReaderReuseTest,
                          ::testing::Values(ReuseCase{"SeenHidden", true}, ReuseCase{"BackBeforeTheNextRead", false}),
                          [](const ::testing::TestParamInfo<ReuseCase>& info) { return std::string(info.param.name); });
+
+class SceneReaderTest : public EnemyFixture {};
+
+// The bot reads the level every frame and looks it up again every kRescanFrames: once its lists
+// have grown, neither allocates.
+TEST_F(SceneReaderTest, ReadingAndLookingTheLevelUpAgainAllocateNothingOnceWarm) {
+  if (!test_support::kAllocationsCounted) GTEST_SKIP() << "the sanitizer owns the allocation functions";
+  SpawnChasing(Vec3(0.0f, 0.0f, 10.0f));
+  SpawnChasing(Vec3(4.0f, 0.0f, 10.0f), "Other");
+  Zone("Fall", Vec3(0.0f, -12.0f, 10.0f), Vec3(200.0f, 2.0f, 200.0f));
+  Zone("Outside", Vec3(12.0f, 0.5f, 0.0f), Vec3(1.0f, 2.0f, 30.0f));
+  SceneReader reader;
+  BotView view;
+  for (int frame = 0; frame <= SceneReader::kRescanFrames; ++frame) reader.Read(scene(), view);
+  ASSERT_EQ(view.enemies.size(), 2u);
+  ASSERT_EQ(view.drops.size(), 1u);
+  const long made = test_support::AllocationsDuring([&] {
+    for (int frame = 0; frame < 3 * SceneReader::kRescanFrames; ++frame) reader.Read(scene(), view);
+  });
+  EXPECT_EQ(made, 0);
+}
 
 }  // namespace
 }  // namespace enemy_test

@@ -267,9 +267,14 @@ SceneObject* Scene::FindWithTag(std::string_view tag) const {
 
 std::vector<SceneObject*> Scene::FindObjectsWithTag(std::string_view tag) const {
   std::vector<SceneObject*> found;
+  FindObjectsWithTag(tag, found);
+  return found;
+}
+
+void Scene::FindObjectsWithTag(std::string_view tag, std::vector<SceneObject*>& found) const {
+  found.clear();
   for (const auto& o : objects_)
     if (o->IsAlive() && o->tag() == tag && o->activeInHierarchy()) found.push_back(o.get());
-  return found;
 }
 
 SceneObject* Scene::Find(std::string_view name) const {

@@ -54,10 +54,17 @@ class Scene {
   template <class T>
   std::vector<T*> FindObjectsOfType() const {
     std::vector<T*> found;
+    FindObjectsOfType(found);
+    return found;
+  }
+  // The same into `found`, emptied first and keeping its storage, so that a caller who looks again
+  // and again allocates nothing once the list has grown.
+  template <class T>
+  void FindObjectsOfType(std::vector<T*>& found) const {
+    found.clear();
     for (Component* c : components_)
       if (c->IsAlive() && c->sceneObject().activeInHierarchy())
         if (auto* t = dynamic_cast<T*>(c)) found.push_back(t);
-    return found;
   }
   template <class T>
   T* FindObjectOfType() const {
@@ -69,6 +76,7 @@ class Scene {
   // Active objects only.
   SceneObject* FindWithTag(std::string_view tag) const;
   std::vector<SceneObject*> FindObjectsWithTag(std::string_view tag) const;
+  void FindObjectsWithTag(std::string_view tag, std::vector<SceneObject*>& found) const;
   SceneObject* Find(std::string_view name) const;
   std::vector<SceneObject*> RootObjects() const;
   const std::vector<std::unique_ptr<SceneObject>>& objects() const { return objects_; }
