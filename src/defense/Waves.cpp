@@ -2,11 +2,17 @@
 
 #include "platform/reflect/Type.h"
 
+namespace {
+constexpr std::int32_t kMostWaveEnemies = 100000;
+// Seconds: ten minutes of calm is already longer than a level.
+constexpr double kLongestWaveDelay = 600;
+}  // namespace
+
 void Waves::Describe(engine::reflect::TypeBuilder<Waves>& type) {
-  type.Field("totalEnemy", &Waves::totalEnemy)
+  type.Field("totalEnemy", &Waves::totalEnemy, {0, kMostWaveEnemies})
       .Field("_Waves", &Waves::_Waves)
-      .Field("totalMoney", &Waves::totalMoney)
-      .Field("delay", &Waves::delay);
+      .Field("totalMoney", &Waves::totalMoney, {0, kMostWaveMoney})
+      .Field("delay", &Waves::delay, {0, kLongestWaveDelay});
 }
 
 void Waves::GetEnemyCount() { totalEnemy = CountGroups(); }

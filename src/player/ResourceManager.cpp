@@ -32,7 +32,7 @@ void ResourceManager::Describe(engine::reflect::TypeBuilder<ResourceManager>& ty
       .Field("_Collider", &ResourceManager::_Collider)
       .Field("_player", &ResourceManager::_player)
       .Field("storageCount", &ResourceManager::storageCount)
-      .Field("storageMaxCunt", &ResourceManager::storageMaxCunt)
+      .Field("storageMaxCunt", &ResourceManager::storageMaxCunt, {0, 1000})
       .Field("randomSpawns", &ResourceManager::randomSpawns)
       .Field("scale", &ResourceManager::scale)
       .Field("_audioManager", &ResourceManager::_audioManager)
