@@ -1,5 +1,6 @@
 #include "defense/Wave.h"
 
+#include "platform/core/Saturating.h"
 #include "platform/reflect/Type.h"
 
 void Wave::Describe(engine::reflect::TypeBuilder<Wave>& type) {
@@ -9,4 +10,4 @@ void Wave::Describe(engine::reflect::TypeBuilder<Wave>& type) {
       .Field("typeCount", &Wave::typeCount, {0, kMostGroupEnemies});
 }
 
-void Wave::GetPrice() { totalMoney = moneyPerEnemy * typeCount; }
+void Wave::GetPrice() { totalMoney = engine::SaturatingMultiply(moneyPerEnemy, typeCount); }

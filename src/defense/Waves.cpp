@@ -1,5 +1,6 @@
 #include "defense/Waves.h"
 
+#include "platform/core/Saturating.h"
 #include "platform/reflect/Type.h"
 
 namespace {
@@ -19,11 +20,11 @@ void Waves::GetEnemyCount() { totalEnemy = CountGroups(); }
 
 void Waves::GetPrice() {
   totalMoney = 0;
-  for (const Wave& group : _Waves) totalMoney += group.totalMoney;
+  for (const Wave& group : _Waves) totalMoney = engine::SaturatingAdd(totalMoney, group.totalMoney);
 }
 
 std::int32_t Waves::CountGroups() const {
   std::int32_t count = 0;
-  for (const Wave& group : _Waves) count += group.typeCount;
+  for (const Wave& group : _Waves) count = engine::SaturatingAdd(count, group.typeCount);
   return count;
 }

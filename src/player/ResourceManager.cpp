@@ -31,7 +31,7 @@ void ResourceManager::Describe(engine::reflect::TypeBuilder<ResourceManager>& ty
       .Field("TakeSpeed", &ResourceManager::TakeSpeed)
       .Field("_Collider", &ResourceManager::_Collider)
       .Field("_player", &ResourceManager::_player)
-      .Field("storageCount", &ResourceManager::storageCount)
+      .Field("storageCount", &ResourceManager::storageCount, {0, 1000})
       .Field("storageMaxCunt", &ResourceManager::storageMaxCunt, {0, 1000})
       .Field("randomSpawns", &ResourceManager::randomSpawns)
       .Field("scale", &ResourceManager::scale)

@@ -147,7 +147,11 @@ INSTANTIATE_TEST_SUITE_P(
                       TotalsCase{"MixedKindsWithAnEmptyGroup",
                                  {{EnemyType::Fast, 0, 10, 2}, {EnemyType::Big, 0, 30, 0}, {EnemyType::Big, 0, 25, 3}},
                                  5,
-                                 95}),
+                                 95},
+                      TotalsCase{"PastTheTopOfIntStopAtTheTop",
+                                 {{EnemyType::Simple, 0, 100000, 2147483647}, {EnemyType::Fast, 0, 1, 2147483647}},
+                                 2147483647,
+                                 2147483647}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
