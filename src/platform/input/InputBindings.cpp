@@ -15,6 +15,8 @@ namespace {
 constexpr std::string_view kButtonsKey = "buttons";
 constexpr std::string_view kRampKey = "keyRampSeconds";
 constexpr std::string_view kDeadZoneKey = "gamepadDeadZone";
+// A bindings file is a few hundred bytes; this leaves room for any keyboard.
+constexpr std::size_t kMaxFileBytes = Files::kMegabyte;
 
 bool ReadKeys(const Data& list, std::vector<KeyCode>& keys, std::string& error) {
   if (!list.isArray()) {
@@ -115,10 +117,12 @@ InputBindings InputBindings::Load(const std::string& path) {
     defaults.Save(path);
     return defaults;
   }
-  const std::optional<std::string> text = Files::ReadFile(path);
-  if (!text) return defaults;  // unreadable: logged, and left as it is
-  std::string error;
-  if (std::optional<InputBindings> read = FromText(*text, &error)) return *read;
+  bool tooLarge = false;
+  const std::optional<std::string> text = Files::ReadFile(path, kMaxFileBytes, &tooLarge);
+  if (!text && !tooLarge) return defaults;  // unreadable: logged, and left as it is
+  std::string error = Files::TooLargeText(kMaxFileBytes);
+  if (text)
+    if (std::optional<InputBindings> read = FromText(*text, &error)) return *read;
   const std::optional<std::string> aside = Files::MoveAside(path);
   Log::Warning("The key bindings in " + path + " could not be read (" + error + "); the defaults are used" +
                (aside ? " and the file was kept as " + *aside + "." : "."));
