@@ -55,6 +55,20 @@ TEST_F(InputBindingsTest, TheFileDecidesTheKeys) {
       << "buttons the file leaves out keep their defaults";
 }
 
+// A misspelt setting would otherwise be dropped without a word: the file still applies, and one
+// warning names the file and every entry the game does not know.
+TEST_F(InputBindingsTest, UnknownTopLevelEntriesAreNamedInOneWarning) {
+  Write(R"({"buttons": {"Right": ["l"]}, "keyRampSecs": 0.3, "somethingNewer": 1})");
+  world().input().LoadBindings();
+  EXPECT_EQ(world().input().bindings().KeysFor("Right"), std::vector<KeyCode>{KeyCode::L});
+  EXPECT_FLOAT_EQ(world().input().bindings().keyRampSeconds(), 0.1f);
+  EXPECT_TRUE(KeptAside().empty());
+  ASSERT_EQ(log_.Count(LogLevel::Warning), 1u);
+  const std::string& warning = log_.Lines().back().text;
+  for (const char* part : {"\"keyRampSecs\"", "\"somethingNewer\"", "input.json"})
+    EXPECT_NE(warning.find(part), std::string::npos) << warning;
+}
+
 TEST_F(InputBindingsTest, ABadFileIsKeptAsideWithAWarningAndTheDefaultsApply) {
   struct Case {
     const char* what;
