@@ -266,8 +266,8 @@ TEST_F(UIManagerTest, ABalanceAtAnEndOfIntStaysThere) {
     int balance;
   } cases[] = {
       {"a reward", kTop, [](UIManager& w) { w.OnGetMoney(Vec3(0.0f, 0.0f, 10.0f), 25, false); }, kTop},
-      {"a reward worth more than an int", 0,
-       [](UIManager& w) { w.OnGetMoney(Vec3(0.0f, 0.0f, 10.0f), kTop, false); }, kTop},
+      {"a reward worth more than an int", 0, [](UIManager& w) { w.OnGetMoney(Vec3(0.0f, 0.0f, 10.0f), kTop, false); },
+       kTop},
       {"a refund", kTop, [](UIManager& w) { w.SetMoney(50); }, kTop},
       {"a purchase", kBottom, [](UIManager& w) { w.SetMoney(-50); }, kBottom},
       {"the developer gift", kTop - 10, [](UIManager& w) { w.AddMoney(); }, kTop},

@@ -67,7 +67,9 @@ void BoneCurve::Describe(reflect::TypeBuilder<BoneCurve>& type) {
 }
 
 void ClipEvent::Describe(reflect::TypeBuilder<ClipEvent>& type) {
-  type.Field("time", &ClipEvent::time, kClipSeconds).Field("function", &ClipEvent::function).Field("argument", &ClipEvent::argument);
+  type.Field("time", &ClipEvent::time, kClipSeconds)
+      .Field("function", &ClipEvent::function)
+      .Field("argument", &ClipEvent::argument);
 }
 
 void AnimationClip::Describe(reflect::TypeBuilder<AnimationClip>& type) {

@@ -10,7 +10,8 @@ namespace engine {
 
 constexpr int SaturatingAdd(int a, int b) {
   const std::int64_t sum = std::int64_t{a} + b;
-  return static_cast<int>(std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  return static_cast<int>(
+      std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 constexpr int SaturatingMultiply(int a, int b) {

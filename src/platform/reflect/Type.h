@@ -344,6 +344,7 @@ class TypeBuilder {
                        std::nullopt});
     return *this;
   }
+  // A number (or an optional or a list of numbers) with the values a level designer may give it.
   template <class C, class M>
     requires std::is_base_of_v<C, T> && (detail::IsBoundable<M>())
   TypeBuilder& Field(std::string name, M C::*member, reflect::Range range) {
