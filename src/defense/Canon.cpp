@@ -70,7 +70,7 @@ bool BoundsMeet(const engine::Ref<engine::Collider>& zone, const engine::Collide
 void Canon::Describe(engine::reflect::TypeBuilder<Canon>& type) {
   type.Base<WeaponStacker>();
   type.Field("isDebug", &Canon::isDebug)
-      .Field("debugBombCount", &Canon::debugBombCount)
+      .Field("debugBombCount", &Canon::debugBombCount, {0, 1000})
       .Field("canon", &Canon::canon)
       .Field("_GridLayoutGroup", &Canon::_GridLayoutGroup)
       .Field("puttingTrigger", &Canon::puttingTrigger)

@@ -2,6 +2,7 @@
 
 #include "defense/ActiveRD.h"
 #include "defense/Hibs.h"
+#include "defense/Wave.h"
 #include "economy/UIManager.h"
 #include "framework/AnimatorParams.h"
 #include "framework/Extentions.h"
@@ -39,7 +40,7 @@ void Enemy::Describe(engine::reflect::TypeBuilder<Enemy>& type) {
       .Field("isReadyToPush", &Enemy::isReadyToPush)
       .Field("isFollow", &Enemy::isFollow)
       .Field("isClimbing", &Enemy::isClimbing)
-      .Field("count", &Enemy::count)
+      .Field("count", &Enemy::count, {0, kMostEnemyMoney})
       .Field("isBlasted", &Enemy::isBlasted);
   type.Operation("Climb", &Enemy::Climb)
       .Operation("ClimbUp", &Enemy::ClimbUp)

@@ -8,6 +8,11 @@ template <class T>
 class TypeBuilder;
 }
 
+// Authored bounds: a group past a thousand enemies is beyond what a level can hold on screen.
+inline constexpr std::int32_t kMostGroupEnemies = 1000;
+inline constexpr std::int32_t kMostEnemyMoney = 100000;
+inline constexpr std::int32_t kMostWaveMoney = 1000000000;
+
 // One group of a wave: typeCount enemies of one kind.
 struct Wave {
   EnemyType _EnemyType = EnemyType::Simple;

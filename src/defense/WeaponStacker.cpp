@@ -12,7 +12,7 @@
 
 void WeaponStacker::Describe(engine::reflect::TypeBuilder<WeaponStacker>& type) {
   type.Field("_BombCollectibles", &WeaponStacker::_BombCollectibles)
-      .Field("maxCapacity", &WeaponStacker::maxCapacity)
+      .Field("maxCapacity", &WeaponStacker::maxCapacity, {0, 1000})
       .Field("destination", &WeaponStacker::destination)
       .Field("isOperatorUnlock", &WeaponStacker::isOperatorUnlock)
       .Field("id", &WeaponStacker::id);

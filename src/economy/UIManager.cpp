@@ -9,6 +9,7 @@
 #include "framework/LevelController.h"
 #include "framework/PlayerPrefsKey.h"
 #include "platform/core/Log.h"
+#include "platform/core/Saturating.h"
 #include "platform/reflect/Type.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/SceneObject.h"
@@ -99,13 +100,13 @@ void UIManager::ShowBalance(double value) {
 
 void UIManager::SetMoney(int amount) {
   tempMoney = money;
-  money += amount;
+  money = engine::SaturatingAdd(money, amount);
   ShowBalance(money);
 }
 
 void UIManager::AddMoney() {
-  tempMoney += kAddMoneyAmount;
-  money += kAddMoneyAmount;
+  tempMoney = engine::SaturatingAdd(tempMoney, kAddMoneyAmount);
+  money = engine::SaturatingAdd(money, kAddMoneyAmount);
   ShowBalance(money);
 }
 
@@ -114,7 +115,7 @@ void UIManager::SaveMoney() { engine::Prefs::SetInt(PlayerPrefsKey::Money, money
 void UIManager::OnGetMoney(Vec3 pos, int amount, bool isPushed) {
   tempMultiplier = multiplier * static_cast<float>(amount);
   tempMoney = money;
-  money += static_cast<int>(tempMultiplier);  // truncated toward zero: 12 x 0.7 pays 8
+  money = engine::SaturatingAdd(money, engine::SaturatingInt(tempMultiplier));  // 12 x 0.7 pays 8
   SaveMoney();
   FallEnemy();
   if (WaveManager* waves = _waveManager.get()) waves->FallEnemy();
@@ -163,7 +164,7 @@ void UIManager::LandPickup(const engine::NodeRef& pickup) {
 }
 
 void UIManager::FallEnemy() {
-  ++comboCount;
+  comboCount = engine::SaturatingAdd(comboCount, 1);
   engine::Tweens::Kill(kComboTimerId);
   engine::Ref<UIManager> self(this);
   engine::Tweens::DelayedCall(comboResetTimer, [self] {

@@ -8,6 +8,7 @@
 #include "framework/PlayerPrefsKey.h"
 #include "framework/SaveSystem.h"
 #include "platform/core/Log.h"
+#include "platform/core/Saturating.h"
 #include "platform/core/Time.h"
 #include "platform/reflect/Type.h"
 #include "platform/render/Material.h"
@@ -119,7 +120,7 @@ void GameController::Result(bool isWin) {
 void GameController::Victory() {
   Attempts = 1;
   Prefs::SetInt(PlayerPrefsKey::Attempts, Attempts);
-  GamePlayCount += 1;
+  GamePlayCount = engine::SaturatingAdd(GamePlayCount, 1);
   Prefs::SetInt(PlayerPrefsKey::GamePlayCount, GamePlayCount);
   if (auto* panel = victoryPanel.get()) Extentions::Show(*panel);
   if (GamePlayCount == 2) {
@@ -130,7 +131,7 @@ void GameController::Victory() {
 
 void GameController::GameOver() {
   if (auto* panel = gameOverPanel.get()) Extentions::Show(*panel);
-  Attempts += 1;
+  Attempts = engine::SaturatingAdd(Attempts, 1);
   Prefs::SetInt(PlayerPrefsKey::Attempts, Attempts);
 }
 

@@ -7,6 +7,7 @@
 #include "framework/LevelManager.h"
 #include "framework/PlayerPrefsKey.h"
 #include "platform/core/Log.h"
+#include "platform/core/Saturating.h"
 #include "platform/reflect/Type.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/storage/Prefs.h"
@@ -44,7 +45,7 @@ void LevelController::LevelControllerOnGameFinish(bool isWin) {
 }
 
 void LevelController::NextLevel() {
-  LevelIndex += 1;
+  LevelIndex = engine::SaturatingAdd(LevelIndex, 1);
   if (LevelIndex >= static_cast<int>(allLevels.size())) LevelIndex = RepeatLevelIndex;
   engine::Prefs::SetInt(PlayerPrefsKey::LevelIndex, LevelIndex);
 }

@@ -74,6 +74,12 @@ void SaveSystem::Save(const engine::reflect::Type& type, const void* dataObj, st
   const engine::Data data = engine::reflect::Write(type, dataObj);
   const std::string contents =
       form == SaveMode::JSON ? engine::json::Write(data) : engine::binary::EncodeTagged(data, type.name);
+  // Written, it could not be read back: the older record is worth more than one that is lost.
+  if (contents.size() > kMaxRecordBytes) {
+    engine::Log::Error("SaveSystem: the record " + std::string(fileName) + " would take " +
+                       std::to_string(contents.size()) + " bytes, more than a record may hold; it was not saved");
+    return;
+  }
   // The data folder may have moved since Init; the record must not be lost for want of a folder.
   engine::Files::CreateFolders(SAVE_FOLDER());
   engine::Files::WriteFileAtomic(PathOf(fileName, form), contents);
@@ -84,9 +90,10 @@ bool SaveSystem::ReadRecordFile(std::string_view fileName, SaveMode form, std::s
   const std::string path = PathOf(fileName, form);
   // A missing file is the owner's first run, not a fault: no message.
   if (!engine::Files::FileExists(path)) return false;
-  std::optional<std::string> read = engine::Files::ReadFile(path);
+  bool tooLarge = false;
+  std::optional<std::string> read = engine::Files::ReadFile(path, kMaxRecordBytes, &tooLarge);
   if (!read) {
-    KeepDamaged(fileName, form, "the file cannot be read");
+    KeepDamaged(fileName, form, tooLarge ? engine::Files::TooLargeText(kMaxRecordBytes) : "the file cannot be read");
     return false;
   }
   contents = std::move(*read);

@@ -38,6 +38,8 @@ class SaveSystem {
   SaveSystem() = delete;
 
   static constexpr std::size_t kMaxFileNameLength = 100;
+  // Records are a few kilobytes at most; a larger file is damage, not progress.
+  static constexpr std::size_t kMaxRecordBytes = 1024 * 1024;
 
   // The data folder followed directly by "/Saves/"; it follows the data folder when that moves.
   static std::string SAVE_FOLDER();

@@ -15,7 +15,7 @@ void Stacker::Describe(engine::reflect::TypeBuilder<Stacker>& type) {
       .Field("_collectibles", &Stacker::_collectibles)
       .Field("_stackPoint", &Stacker::_stackPoint)
       .Field("_layoutGroup3D", &Stacker::_layoutGroup3D)
-      .Field("MAX_CAPACITY", &Stacker::MAX_CAPACITY)
+      .Field("MAX_CAPACITY", &Stacker::MAX_CAPACITY, {0, 1000})
       .Field("isTriggered", &Stacker::isTriggered)
       .Field("_WeaponStacker", &Stacker::_WeaponStacker);
 }

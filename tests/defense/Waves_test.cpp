@@ -95,6 +95,29 @@ TEST_F(WavesTest, AnUnknownEnemyKindIsAnErrorWithItsPath) {
   EXPECT_NE(error.find("/_Waves/0/_EnemyType"), std::string::npos) << error;
 }
 
+// A wave that waits 3e38 s never starts, and a group of two billion enemies never ends: both are
+// slips a designer must hear about at load, with the place.
+TEST_F(WavesTest, NumbersPastWhatALevelCanUseStopTheLoad) {
+  const struct {
+    const char* fields;
+    const char* path;
+  } cases[] = {
+      {R"("delay": 3e38)", "/delay: expected a number from 0 to 600"},
+      {R"("delay": -1)", "/delay: expected a number from 0 to 600"},
+      {R"("_Waves": [{"typeCount": 2147483647}])", "/_Waves/0/typeCount: expected an integer from 0 to 1000"},
+      {R"("_Waves": [{"moneyPerEnemy": -5}])", "/_Waves/0/moneyPerEnemy: expected an integer from 0 to 100000"},
+      {R"("totalEnemy": 2147483647)", "/totalEnemy: expected an integer from 0 to 100000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fields);
+    WriteAsset("Wild.asset.json", std::string(R"({"type": "Waves", )") + c.fields + "}");
+    LevelWave level;
+    std::string error;
+    EXPECT_FALSE(ReadLevel(R"({"_Waves": ["waves/Wild.asset.json"]})", level, error));
+    EXPECT_NE(error.find(std::string("Wild.asset.json: ") + c.path), std::string::npos) << error;
+  }
+}
+
 struct TotalsCase {
   const char* name;
   std::vector<Wave> groups;
@@ -124,7 +147,11 @@ INSTANTIATE_TEST_SUITE_P(
                       TotalsCase{"MixedKindsWithAnEmptyGroup",
                                  {{EnemyType::Fast, 0, 10, 2}, {EnemyType::Big, 0, 30, 0}, {EnemyType::Big, 0, 25, 3}},
                                  5,
-                                 95}),
+                                 95},
+                      TotalsCase{"PastTheTopOfIntStopAtTheTop",
+                                 {{EnemyType::Simple, 0, 100000, 2147483647}, {EnemyType::Fast, 0, 1, 2147483647}},
+                                 2147483647,
+                                 2147483647}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -251,6 +253,32 @@ TEST_F(UIManagerTest, SpendingAndTheDeveloperGiftChangeTheBalanceButStoreNothing
 
   GameController::Instance()->_SaveData.Invoke();
   EXPECT_EQ(StoredMoney(), 1070);
+}
+
+// A balance at an end of int stays there: a reward, a refund or the developer gift must not wrap
+// it round to the other end.
+TEST_F(UIManagerTest, ABalanceAtAnEndOfIntStaysThere) {
+  constexpr int kTop = std::numeric_limits<int>::max(), kBottom = std::numeric_limits<int>::min();
+  const struct {
+    const char* label;
+    int start;
+    void (*change)(UIManager&);
+    int balance;
+  } cases[] = {
+      {"a reward", kTop, [](UIManager& w) { w.OnGetMoney(Vec3(0.0f, 0.0f, 10.0f), 25, false); }, kTop},
+      {"a reward worth more than an int", 0, [](UIManager& w) { w.OnGetMoney(Vec3(0.0f, 0.0f, 10.0f), kTop, false); },
+       kTop},
+      {"a refund", kTop, [](UIManager& w) { w.SetMoney(50); }, kTop},
+      {"a purchase", kBottom, [](UIManager& w) { w.SetMoney(-50); }, kBottom},
+      {"the developer gift", kTop - 10, [](UIManager& w) { w.AddMoney(); }, kTop},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    wallet_->money = wallet_->tempMoney = c.start;
+    c.change(*wallet_);
+    EXPECT_EQ(wallet_->money, c.balance);
+    EXPECT_GE(wallet_->tempMoney, std::min(c.start, 0));
+  }
 }
 
 TEST_F(UIManagerTest, ADestroyedWalletNoLongerHearsTheSaveEvent) {

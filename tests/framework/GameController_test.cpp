@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "framework/LevelController.h"
 #include "framework/PlayerPrefsKey.h"
 #include "framework/Singleton.h"
@@ -131,6 +133,19 @@ TEST_F(GameControllerTest, AttemptsGrowWithLossesAndResetOnAWin) {
   Load().Result(true);
   stored.push_back(Prefs::GetInt(PlayerPrefsKey::Attempts, 0));
   EXPECT_EQ(stored, (std::vector<int>{2, 3, 1}));
+}
+
+// A stored count at the top of int (a damaged or hand-edited store) stays there after a result
+// instead of wrapping round to a negative level.
+TEST_F(GameControllerTest, CountsAtTheTopOfIntStayThere) {
+  constexpr int kTop = std::numeric_limits<int>::max();
+  Prefs::SetInt(PlayerPrefsKey::GamePlayCount, kTop);
+  Prefs::SetInt(PlayerPrefsKey::Attempts, kTop);
+  Load().Result(false);
+  EXPECT_EQ(Prefs::GetInt(PlayerPrefsKey::Attempts, 0), kTop);
+  Load().Result(true);
+  EXPECT_EQ(Prefs::GetInt(PlayerPrefsKey::GamePlayCount, 0), kTop);
+  EXPECT_EQ(GameController::GamePlayCount, kTop);
 }
 
 TEST_F(GameControllerTest, OnlyTheFirstResultOfALevelCounts) {

@@ -255,6 +255,24 @@ TEST_F(SaveSystemTest, SavingReplacesTheRecordAndLeavesNoTemporary) {
   EXPECT_EQ(ReadFile(Saved("UpgradeData.txt")), R"({"_UpgradeData":[{"level":3,"price":10,"capacity":1,"inc":1}]})");
 }
 
+// A record too large to be read back is not written: the older one stays, and the game says so.
+TEST_F(SaveSystemTest, ARecordPastTheSizeOfARecordIsNotSavedOverTheOldOne) {
+  SaveSystem::SaveAsJSON(kPanel, "UpgradeData");
+  const std::optional<std::string> before = ReadFile(Saved("UpgradeData.txt"));
+  ASSERT_TRUE(before);
+  SaveUpgrades huge;
+  huge._UpgradeData.assign(SaveSystem::kMaxRecordBytes / 16, kPanel._UpgradeData[0]);
+  log.Clear();
+
+  SaveSystem::SaveAsJSON(huge, "UpgradeData");
+
+  EXPECT_EQ(ReadFile(Saved("UpgradeData.txt")), before);
+  const std::vector<std::string> errors = Lines(LogLevel::Error);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("UpgradeData"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find("not saved"), std::string::npos) << errors[0];
+}
+
 TEST_F(SaveSystemTest, ClearDataKeepsOnlyThePusherRecordsWhateverTheOrder) {
   const std::vector<std::string> deleted = {
       "Cannon.txt",
@@ -340,6 +358,8 @@ TEST_F(SaveSystemTest, BrokenRecordFilesLoadFalseAndAreKeptAside) {
       {"null", "null", LoadJSON<UnlockableData>, false},
       {"text after the object", R"({"price":1}{"price":2})", LoadJSON<UnlockableData>, false},
       {"a comment", "// zone\n{\"price\":1}", LoadJSON<UnlockableData>, false},
+      {"past the size of a record", R"({"price":1,"pad":")" + std::string(SaveSystem::kMaxRecordBytes, 'x') + R"("})",
+       LoadJSON<UnlockableData>, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

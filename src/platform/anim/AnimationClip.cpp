@@ -49,12 +49,17 @@ void CheckTimes(const std::vector<Key>& keys, float length, const std::string& f
 
 }  // namespace
 
+namespace {
+// Seconds; the longest clip is a few seconds of dance.
+constexpr reflect::Range kClipSeconds{0, 600};
+}  // namespace
+
 void RotationKey::Describe(reflect::TypeBuilder<RotationKey>& type) {
-  type.Field("time", &RotationKey::time).Field("rotation", &RotationKey::rotation);
+  type.Field("time", &RotationKey::time, kClipSeconds).Field("rotation", &RotationKey::rotation);
 }
 
 void PositionKey::Describe(reflect::TypeBuilder<PositionKey>& type) {
-  type.Field("time", &PositionKey::time).Field("position", &PositionKey::position);
+  type.Field("time", &PositionKey::time, kClipSeconds).Field("position", &PositionKey::position);
 }
 
 void BoneCurve::Describe(reflect::TypeBuilder<BoneCurve>& type) {
@@ -62,11 +67,13 @@ void BoneCurve::Describe(reflect::TypeBuilder<BoneCurve>& type) {
 }
 
 void ClipEvent::Describe(reflect::TypeBuilder<ClipEvent>& type) {
-  type.Field("time", &ClipEvent::time).Field("function", &ClipEvent::function).Field("argument", &ClipEvent::argument);
+  type.Field("time", &ClipEvent::time, kClipSeconds)
+      .Field("function", &ClipEvent::function)
+      .Field("argument", &ClipEvent::argument);
 }
 
 void AnimationClip::Describe(reflect::TypeBuilder<AnimationClip>& type) {
-  type.Field("length", &AnimationClip::length_)
+  type.Field("length", &AnimationClip::length_, kClipSeconds)
       .Field("loop", &AnimationClip::loop_)
       .Field("bones", &AnimationClip::bones_)
       .Field("events", &AnimationClip::events_);

@@ -49,7 +49,7 @@ void AnimatorTransition::Describe(reflect::TypeBuilder<AnimatorTransition>& type
   type.Field("from", &AnimatorTransition::from)
       .Field("to", &AnimatorTransition::to)
       .Field("conditions", &AnimatorTransition::conditions)
-      .Field("duration", &AnimatorTransition::duration)
+      .Field("duration", &AnimatorTransition::duration, {0, 60})
       .Field("hasExitTime", &AnimatorTransition::hasExitTime)
       .Field("exitTime", &AnimatorTransition::exitTime)
       .Field("canTransitionToSelf", &AnimatorTransition::canTransitionToSelf);

@@ -15,6 +15,8 @@ namespace engine {
 namespace {
 
 constexpr std::string_view kRecipeSuffix = ".json";
+// The longest recipe, the music loop, is about 10 KB.
+constexpr std::size_t kMaxRecipeBytes = Files::kMegabyte;
 using Clips = std::vector<std::unique_ptr<AudioClip>>;
 
 struct Bank {
@@ -71,9 +73,11 @@ bool AudioClips::LoadFolder(const std::string& folder, reflect::ReadError& fault
   for (const std::string& name : Files::ListFiles(folder)) {
     if (!name.ends_with(kRecipeSuffix)) continue;
     const std::string path = folder + "/" + name;
-    const std::optional<std::string> text = Files::ReadFile(path);
+    bool tooLarge = false;
+    const std::optional<std::string> text = Files::ReadFile(path, kMaxRecipeBytes, &tooLarge);
     if (!text) {
-      fault = reflect::ReadError{path, {}, "the file cannot be read", {}};
+      fault =
+          reflect::ReadError{path, {}, tooLarge ? Files::TooLargeText(kMaxRecipeBytes) : "the file cannot be read", {}};
       return false;
     }
     std::string sound = name.substr(0, name.size() - kRecipeSuffix.size());

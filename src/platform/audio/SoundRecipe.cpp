@@ -4,31 +4,47 @@
 
 #include <string>
 
+#include "platform/audio/SoundSynth.h"
 #include "platform/reflect/Type.h"
 
 namespace engine {
 
+namespace {
+// Seconds. The longest sound the game plays is a music loop of under a minute.
+constexpr reflect::Range kSeconds{0, 60};
+constexpr float kLongestSound = 60.0f;
+// Well past the loudest mix a recipe needs; the mixer clips the sum anyway.
+constexpr reflect::Range kGain{0, 8};
+constexpr reflect::Range kHertz{0, 20000};
+// Four octaves either way.
+constexpr reflect::Range kSemitones{-48, 48};
+}  // namespace
+
 void FrequencySweep::Describe(reflect::TypeBuilder<FrequencySweep>& type) {
-  type.Field("from", &FrequencySweep::from).Field("to", &FrequencySweep::to).Field("curve", &FrequencySweep::curve);
+  type.Field("from", &FrequencySweep::from, kHertz)
+      .Field("to", &FrequencySweep::to, kHertz)
+      .Field("curve", &FrequencySweep::curve);
 }
 
 void Envelope::Describe(reflect::TypeBuilder<Envelope>& type) {
-  type.Field("attack", &Envelope::attack)
-      .Field("decay", &Envelope::decay)
-      .Field("sustain", &Envelope::sustain)
-      .Field("release", &Envelope::release);
+  type.Field("attack", &Envelope::attack, kSeconds)
+      .Field("decay", &Envelope::decay, kSeconds)
+      .Field("sustain", &Envelope::sustain, {0, 1})
+      .Field("release", &Envelope::release, kSeconds);
 }
 
 void SoundNote::Describe(reflect::TypeBuilder<SoundNote>& type) {
-  type.Field("at", &SoundNote::at).Field("key", &SoundNote::key).Field("length", &SoundNote::length);
-  type.Field("gain", &SoundNote::gain);
+  type.Field("at", &SoundNote::at, kSeconds)
+      .Field("key", &SoundNote::key, kSemitones)
+      .Field("length", &SoundNote::length, kSeconds)
+      .Field("gain", &SoundNote::gain, kGain);
 }
 
 void SoundPart::Describe(reflect::TypeBuilder<SoundPart>& type) {
   type.Field("wave", &SoundPart::wave)
-      .Field("start", &SoundPart::start)
-      .Field("duration", &SoundPart::duration)
-      .Field("gain", &SoundPart::gain)
+      .Field("start", &SoundPart::start, kSeconds)
+      .Field("duration", &SoundPart::duration, kSeconds)
+      .Field("gain", &SoundPart::gain, kGain)
       .Field("frequency", &SoundPart::frequency)
       .Field("envelope", &SoundPart::envelope)
       .Field("lowpass", &SoundPart::lowpass)
@@ -38,8 +54,8 @@ void SoundPart::Describe(reflect::TypeBuilder<SoundPart>& type) {
 
 void SoundVariant::Describe(reflect::TypeBuilder<SoundVariant>& type) {
   type.Field("seed", &SoundVariant::seed)
-      .Field("length", &SoundVariant::length)
-      .Field("gain", &SoundVariant::gain)
+      .Field("length", &SoundVariant::length, kSeconds)
+      .Field("gain", &SoundVariant::gain, kGain)
       .Field("parts", &SoundVariant::parts);
 }
 
@@ -47,8 +63,8 @@ void SoundRecipe::Describe(reflect::TypeBuilder<SoundRecipe>& type) { type.Field
 
 namespace {
 
-// Checks the values the reader accepted as numbers but the synthesiser cannot use, reporting
-// each at its JSON path.
+// Checks what the fields' ranges cannot: bounds that depend on the wave, the rate or other
+// fields, reporting each at its JSON path.
 class RecipeCheck {
  public:
   RecipeCheck(reflect::ReadContext& context, int sampleRate) : context_(context), nyquist_(sampleRate * 0.5f) {}
@@ -72,20 +88,24 @@ class RecipeCheck {
   };
 
   void Variant(const SoundVariant& variant) {
-    AtLeast("length", variant.length, 0.0f, "a length of 0 s or more");
-    AtLeast("gain", variant.gain, 0.0f, "a gain of 0 or more");
-    Scope parts(context_, "parts");
-    if (variant.parts.empty()) return context_.Fail("a variant needs at least one part");
-    for (std::size_t i = 0; i < variant.parts.size() && !context_.failed(); ++i) {
-      Scope index(context_, i);
-      Part(variant.parts[i]);
+    {
+      Scope parts(context_, "parts");
+      if (variant.parts.empty()) return context_.Fail("a variant needs at least one part");
+      for (std::size_t i = 0; i < variant.parts.size() && !context_.failed(); ++i) {
+        Scope index(context_, i);
+        Part(variant.parts[i]);
+      }
     }
+    const float length = SoundSynth::Length(variant);
+    if (!context_.failed() && length > kLongestSound)
+      context_.Fail("a sound lasts at most " + Number(kLongestSound) + " s, this one " + Number(length) + " s");
   }
 
   void Part(const SoundPart& part) {
-    AtLeast("start", part.start, 0.0f, "a start of 0 s or more");
-    Above("duration", part.duration, 0.0f, "a duration above 0 s");
-    AtLeast("gain", part.gain, 0.0f, "a gain of 0 or more");
+    if (!context_.failed() && part.duration <= 0.0f) {
+      Scope field(context_, "duration");
+      context_.Fail("expected a duration above 0 s, got " + Number(part.duration));
+    }
     Frequency(part);
     Filter("lowpass", part.lowpass);
     Filter("highpass", part.highpass);
@@ -97,13 +117,13 @@ class RecipeCheck {
     }
   }
 
+  // Noise may go down to 0 Hz (white noise); a tone needs a pitch.
   void Frequency(const SoundPart& part) {
+    if (part.wave == Waveform::Noise) return;
     Scope frequency(context_, "frequency");
-    const bool noise = part.wave == Waveform::Noise;
-    const float lowest = noise ? 0.0f : 1.0f;
-    const char* expected = noise ? "a frequency of 0 Hz or more" : "a frequency of 1 Hz or more";
-    AtLeast("from", part.frequency.from, lowest, expected);
-    if (part.frequency.to) AtLeast("to", *part.frequency.to, lowest, expected);
+    const char* expected = "a frequency of 1 Hz or more";
+    AtLeast("from", part.frequency.from, 1.0f, expected);
+    if (part.frequency.to) AtLeast("to", *part.frequency.to, 1.0f, expected);
   }
 
   void Filter(std::string_view key, float cutoff) {
@@ -116,13 +136,6 @@ class RecipeCheck {
 
   void Shape(const Envelope& envelope, float duration, std::string_view of) {
     Scope field(context_, "envelope");
-    AtLeast("attack", envelope.attack, 0.0f, "an attack of 0 s or more");
-    AtLeast("decay", envelope.decay, 0.0f, "a decay of 0 s or more");
-    AtLeast("release", envelope.release, 0.0f, "a release of 0 s or more");
-    if (!context_.failed() && (envelope.sustain < 0.0f || envelope.sustain > 1.0f)) {
-      Scope sustain(context_, "sustain");
-      context_.Fail("expected a sustain level from 0 to 1, got " + Number(envelope.sustain));
-    }
     const float shaped = envelope.attack + envelope.decay + envelope.release;
     if (!context_.failed() && shaped > duration + 1e-6f)
       context_.Fail("attack, decay and release take " + Number(shaped) + " s, longer than " + std::string(of) + " (" +
@@ -130,19 +143,11 @@ class RecipeCheck {
   }
 
   void Note(const SoundNote& note, const SoundPart& part) {
-    AtLeast("at", note.at, 0.0f, "a time of 0 s or more");
-    AtLeast("length", note.length, 0.0f, "a length of 0 s or more");
-    AtLeast("gain", note.gain, 0.0f, "a gain of 0 or more");
     if (!context_.failed() && note.length > 0.0f) Shape(part.envelope, note.length, "the note");
   }
 
   void AtLeast(std::string_view key, float value, float lowest, std::string_view expected) {
     if (context_.failed() || value >= lowest) return;
-    Scope field(context_, key);
-    context_.Fail("expected " + std::string(expected) + ", got " + Number(value));
-  }
-  void Above(std::string_view key, float value, float lowest, std::string_view expected) {
-    if (context_.failed() || value > lowest) return;
     Scope field(context_, key);
     context_.Fail("expected " + std::string(expected) + ", got " + Number(value));
   }

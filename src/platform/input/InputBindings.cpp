@@ -15,6 +15,8 @@ namespace {
 constexpr std::string_view kButtonsKey = "buttons";
 constexpr std::string_view kRampKey = "keyRampSeconds";
 constexpr std::string_view kDeadZoneKey = "gamepadDeadZone";
+// A bindings file is a few hundred bytes; this leaves room for any keyboard.
+constexpr std::size_t kMaxFileBytes = Files::kMegabyte;
 
 bool ReadKeys(const Data& list, std::vector<KeyCode>& keys, std::string& error) {
   if (!list.isArray()) {
@@ -41,6 +43,13 @@ bool ReadShare(const Data* value, std::string_view name, float low, float high, 
   }
   out = static_cast<float>(value->asDouble());
   return true;
+}
+
+std::string IgnoredKeysText(const std::string& path, const std::vector<std::string>& keys) {
+  std::string names;
+  for (const std::string& key : keys) names += (names.empty() ? "\"" : ", \"") + key + "\"";
+  return "The key bindings in " + path + " have " + (keys.size() == 1 ? "an entry " : "entries ") + names +
+         " the game does not know; " + (keys.size() == 1 ? "it is" : "they are") + " ignored.";
 }
 
 }  // namespace
@@ -84,7 +93,8 @@ std::string InputBindings::ToText() const {
   return json::WritePretty(root) + "\n";
 }
 
-std::optional<InputBindings> InputBindings::FromText(std::string_view text, std::string* error) {
+std::optional<InputBindings> InputBindings::FromText(std::string_view text, std::string* error,
+                                                     std::vector<std::string>* ignored) {
   std::string fault;
   const auto fail = [&](std::string why) -> std::optional<InputBindings> {
     if (error) *error = std::move(why);
@@ -106,6 +116,11 @@ std::optional<InputBindings> InputBindings::FromText(std::string_view text, std:
   if (!ReadShare(root->Find(kRampKey), kRampKey, 0.0f, 10.0f, bindings.keyRampSeconds_, fault) ||
       !ReadShare(root->Find(kDeadZoneKey), kDeadZoneKey, 0.0f, 0.95f, bindings.gamepadDeadZone_, fault))
     return fail(fault);
+  if (ignored) {
+    ignored->clear();
+    for (const auto& [key, value] : root->members())
+      if (key != kButtonsKey && key != kRampKey && key != kDeadZoneKey) ignored->push_back(key);
+  }
   return bindings;
 }
 
@@ -115,10 +130,17 @@ InputBindings InputBindings::Load(const std::string& path) {
     defaults.Save(path);
     return defaults;
   }
-  const std::optional<std::string> text = Files::ReadFile(path);
-  if (!text) return defaults;  // unreadable: logged, and left as it is
-  std::string error;
-  if (std::optional<InputBindings> read = FromText(*text, &error)) return *read;
+  bool tooLarge = false;
+  const std::optional<std::string> text = Files::ReadFile(path, kMaxFileBytes, &tooLarge);
+  if (!text && !tooLarge) return defaults;  // unreadable: logged, and left as it is
+  std::string error = Files::TooLargeText(kMaxFileBytes);
+  std::vector<std::string> ignored;
+  if (text) {
+    if (std::optional<InputBindings> read = FromText(*text, &error, &ignored)) {
+      if (!ignored.empty()) Log::Warning(IgnoredKeysText(path, ignored));
+      return *read;
+    }
+  }
   const std::optional<std::string> aside = Files::MoveAside(path);
   Log::Warning("The key bindings in " + path + " could not be read (" + error + "); the defaults are used" +
                (aside ? " and the file was kept as " + *aside + "." : "."));

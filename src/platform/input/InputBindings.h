@@ -15,7 +15,7 @@ namespace engine {
 //   {"buttons": {"Left": ["A", "LeftArrow"], ...}, "keyRampSeconds": 0.1, "gamepadDeadZone": 0.2}
 // The four movement buttons drive the "Horizontal" and "Vertical" axes; any other name is a
 // button the game may ask for. Missing entries keep their defaults; unknown top-level entries are
-// ignored.
+// ignored, and Load names them in a warning (a typo there would otherwise go unnoticed).
 class InputBindings {
  public:
   static constexpr std::string_view kFileName = "input.json";
@@ -46,8 +46,10 @@ class InputBindings {
   void SetGamepadDeadZone(float share) { gamepadDeadZone_ = share; }
 
   std::string ToText() const;
-  // Nothing, with the reason in `error`, for text that is not a valid bindings file.
-  static std::optional<InputBindings> FromText(std::string_view text, std::string* error);
+  // Nothing, with the reason in `error`, for text that is not a valid bindings file. `ignored`
+  // receives the top-level keys the game does not know.
+  static std::optional<InputBindings> FromText(std::string_view text, std::string* error,
+                                               std::vector<std::string>* ignored = nullptr);
 
   // The file at `path`: the defaults are written there when it is missing; a file that cannot be
   // read is moved aside with a warning and replaced by the defaults.

@@ -28,9 +28,10 @@ std::optional<Data> AuthoredFile::Read(const std::string& root, const std::strin
     missing = true;
     return std::nullopt;
   }
-  const std::optional<std::string> text = Files::ReadFile(full);
+  bool tooLarge = false;
+  const std::optional<std::string> text = Files::ReadFile(full, kMaxBytes, &tooLarge);
   if (!text) {
-    fault = ReadError{path, {}, "the file cannot be read", {}};
+    fault = ReadError{path, {}, tooLarge ? Files::TooLargeText(kMaxBytes) : "the file cannot be read", {}};
     return std::nullopt;
   }
   return Parse(*text, path, fault);

@@ -440,7 +440,7 @@ bool ObjectBuilder::ReadComponent(const ComponentType& type, Component& componen
         ForgetPending(component, rewritten);
       }
       const std::size_t refs = context.pendingRefs().size(), calls = context.pendingCallbacks().size();
-      field->type->read(*field->type, value, field->address(self), context);
+      ReadField(*field, value, self, context);
       TagPending(component, read, base, refs, calls);
     } else if (key == "enabled") {
       bool enabled = component.enabled();

@@ -1,5 +1,7 @@
 #include "platform/reflect/Type.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <cstdio>
 
@@ -95,15 +97,57 @@ bool Read(const Type& type, const Data& data, void* value, ReadContext& context)
 
 Data Write(const Type& type, const void* value) { return type.write(type, value); }
 
+namespace {
+// Only numbers are checked: anything else is left for the type's own read to refuse.
+void CheckRange(const Type& type, const Range& range, const Data& data, ReadContext& context) {
+  if (type.kind == Kind::Optional) return CheckRange(*type.element, range, data, context);
+  if (type.kind == Kind::List) {
+    if (!data.isArray()) return;
+    for (std::size_t i = 0; i < data.size() && !context.failed(); ++i) {
+      context.Push(i);
+      CheckRange(*type.element, range, data.array()[i], context);
+      context.Pop();
+    }
+    return;
+  }
+  if (!data.isNumber()) return;
+  const double value = data.asDouble();
+  if (value >= range.minimum && value <= range.maximum) return;
+  context.Fail(fmt::format("expected {} from {} to {}, got {}", type.kind == Kind::Int ? "an integer" : "a number",
+                           range.minimum, range.maximum, data.Describe()));
+}
+}  // namespace
+
+// The range goes first, so that a field's own bounds speak rather than the wider ones of its type.
+void ReadField(const Field& field, const Data& data, void* owner, ReadContext& context) {
+  if (field.range) CheckRange(*field.type, *field.range, data, context);
+  if (!context.failed()) field.type->read(*field.type, data, field.address(owner), context);
+}
+
 namespace detail {
 
 namespace {
+// No size, time or speed of a level comes near this; a larger authored number is a slip of the
+// keyboard, and float arithmetic on it would lose whole units. Fields declare tighter ranges.
+constexpr double kLargestAuthoredNumber = 1e6;
+
+// A number that a float holds: finite, within the float range, and in authored files within
+// kLargestAuthoredNumber of zero.
 bool ReadNumber(const Data& d, double& out, ReadContext& c) {
   if (!d.isNumber()) {
     c.Expected("a number", d);
     return false;
   }
-  out = d.asDouble();
+  const double value = d.asDouble();
+  if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max()) {
+    c.Expected("a number within the range of a float", d);
+    return false;
+  }
+  if (c.mode() == ReadMode::Authored && std::fabs(value) > kLargestAuthoredNumber) {
+    c.Expected(fmt::format("a number from {} to {}", -kLargestAuthoredNumber, kLargestAuthoredNumber), d);
+    return false;
+  }
+  out = value;
   return true;
 }
 
@@ -192,16 +236,15 @@ void ReadString(const Type&, const Data& d, void* v, ReadContext& c) {
 
 void ReadFloat(const Type&, const Data& d, void* v, ReadContext& c) {
   double value = 0;
-  if (!ReadNumber(d, value, c)) return;
-  if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max())
-    return c.Expected("a number within the range of a float", d);
-  *static_cast<float*>(v) = static_cast<float>(value);
+  if (ReadNumber(d, value, c)) *static_cast<float*>(v) = static_cast<float>(value);
 }
 
 void ReadDouble(const Type&, const Data& d, void* v, ReadContext& c) {
-  double value = 0;
-  if (!ReadNumber(d, value, c)) return;
+  if (!d.isNumber()) return c.Expected("a number", d);
+  const double value = d.asDouble();
   if (!std::isfinite(value)) return c.Expected("a finite number", d);
+  if (c.mode() == ReadMode::Authored && std::fabs(value) > kLargestAuthoredNumber)
+    return c.Expected(fmt::format("a number from {} to {}", -kLargestAuthoredNumber, kLargestAuthoredNumber), d);
   *static_cast<double*>(v) = value;
 }
 
@@ -313,7 +356,7 @@ void ReadRecord(const Type& t, const Data& d, void* v, ReadContext& c) {
       if (f.name == key) field = &f;
     c.Push(key);
     if (field) {
-      field->type->read(*field->type, value, field->address(v), c);
+      ReadField(*field, value, v, c);
     } else if (c.mode() == ReadMode::Authored) {
       c.Fail("unknown field of " + t.name);
     }

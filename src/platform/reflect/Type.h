@@ -6,8 +6,10 @@
 // A record or component describes itself with a static member defined in its source file:
 //   static void Describe(engine::reflect::TypeBuilder<UnlockableData>& type);
 //   void UnlockableData::Describe(engine::reflect::TypeBuilder<UnlockableData>& type) {
-//     type.Field("price", &UnlockableData::price).Field("isUnlock", &UnlockableData::isUnlock);
+//     type.Field("price", &UnlockableData::price, {0, 1e9}).Field("isUnlock", &UnlockableData::isUnlock);
 //   }
+// A numeric field may carry the range of values a level designer could want (`{0, 1e9}` above);
+// a value outside it fails the read at its JSON path.
 // Enumerations list their names with a specialisation of EnumNames; types that cannot carry a
 // member (the engine's value types) are described by a specialisation of Description.
 #include <array>
@@ -69,10 +71,17 @@ struct Type;
 class ReadContext;
 class CloneContext;
 
+// Inclusive bounds of a numeric field, or of each number of an optional or list field.
+struct Range {
+  double minimum;
+  double maximum;
+};
+
 struct Field {
   std::string name;
   const Type* type;
   std::function<void*(void*)> address;  // from the owner (as its described type) to the field
+  std::optional<Range> range;
 };
 
 struct Type {
@@ -201,6 +210,8 @@ class CloneContext {
 
 // Reads `data` into `value` of type `type`; false (with the fault in `context`) on a bad value.
 bool Read(const Type& type, const Data& data, void* value, ReadContext& context);
+// Reads `data` into `field` of `owner`, then checks the field's range.
+void ReadField(const Field& field, const Data& data, void* owner, ReadContext& context);
 Data Write(const Type& type, const void* value);
 
 template <class T>
@@ -240,6 +251,11 @@ template <class T>
 struct IsStringMap : std::false_type {};
 template <class V, class C, class A>
 struct IsStringMap<std::map<std::string, V, C, A>> : std::true_type {};
+template <class T>
+constexpr bool IsBoundable() {
+  if constexpr (IsOptional<T>::value || IsVector<T>::value) return IsBoundable<typename T::value_type>();
+  else return std::is_arithmetic_v<T> && !std::is_same_v<T, bool>;
+}
 template <class T>
 struct IsRef : std::false_type {};
 template <class U>
@@ -323,9 +339,17 @@ class TypeBuilder {
   template <class C, class M>
     requires std::is_base_of_v<C, T>
   TypeBuilder& Field(std::string name, M C::*member) {
-    fields_.push_back({std::move(name), &TypeOf<M>(), [member](void* owner) -> void* {
-                         return &(static_cast<C*>(static_cast<T*>(owner))->*member);
-                       }});
+    fields_.push_back({std::move(name), &TypeOf<M>(),
+                       [member](void* owner) -> void* { return &(static_cast<C*>(static_cast<T*>(owner))->*member); },
+                       std::nullopt});
+    return *this;
+  }
+  // A number (or an optional or a list of numbers) with the values a level designer may give it.
+  template <class C, class M>
+    requires std::is_base_of_v<C, T> && (detail::IsBoundable<M>())
+  TypeBuilder& Field(std::string name, M C::*member, reflect::Range range) {
+    Field(std::move(name), member);
+    fields_.back().range = range;
     return *this;
   }
 
@@ -336,9 +360,11 @@ class TypeBuilder {
     TypeBuilder<B> base;
     detail::DescribeInto(base);
     for (auto& f : base.fields_) {
-      fields_.push_back({f.name, f.type, [address = f.address](void* owner) -> void* {
+      fields_.push_back({f.name, f.type,
+                         [address = f.address](void* owner) -> void* {
                            return address(static_cast<B*>(static_cast<T*>(owner)));
-                         }});
+                         },
+                         f.range});
     }
     for (auto& op : base.operations_) {
       operations_.push_back({op.name, op.arg, [bind = op.bind](void* target, const Data& arg, ReadContext& c) {

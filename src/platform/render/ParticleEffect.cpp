@@ -34,30 +34,36 @@ void ForEachBelow(const Node& node, const std::function<void(ParticleEffect&)>& 
 }
 }  // namespace
 
+namespace {
+// An effect of ten minutes is already a level's weather; ten thousand particles its ceiling.
+constexpr reflect::Range kEffectSeconds{0, 600};
+constexpr reflect::Range kParticles{0, 10000};
+}  // namespace
+
 void ParticleBurst::Describe(reflect::TypeBuilder<ParticleBurst>& type) {
-  type.Field("time", &ParticleBurst::time).Field("count", &ParticleBurst::count);
+  type.Field("time", &ParticleBurst::time, kEffectSeconds).Field("count", &ParticleBurst::count, kParticles);
 }
 
 void ParticleSettings::Describe(reflect::TypeBuilder<ParticleSettings>& type) {
-  type.Field("duration", &ParticleSettings::duration)
+  type.Field("duration", &ParticleSettings::duration, kEffectSeconds)
       .Field("looping", &ParticleSettings::looping)
       .Field("playOnAwake", &ParticleSettings::playOnAwake)
-      .Field("startLifetimeMin", &ParticleSettings::startLifetimeMin)
-      .Field("startLifetimeMax", &ParticleSettings::startLifetimeMax)
+      .Field("startLifetimeMin", &ParticleSettings::startLifetimeMin, kEffectSeconds)
+      .Field("startLifetimeMax", &ParticleSettings::startLifetimeMax, kEffectSeconds)
       .Field("startSpeedMin", &ParticleSettings::startSpeedMin)
       .Field("startSpeedMax", &ParticleSettings::startSpeedMax)
-      .Field("startSizeMin", &ParticleSettings::startSizeMin)
-      .Field("startSizeMax", &ParticleSettings::startSizeMax)
+      .Field("startSizeMin", &ParticleSettings::startSizeMin, {0, 1000})
+      .Field("startSizeMax", &ParticleSettings::startSizeMax, {0, 1000})
       .Field("startColor", &ParticleSettings::startColor)
       .Field("endColor", &ParticleSettings::endColor)
-      .Field("endSize", &ParticleSettings::endSize)
+      .Field("endSize", &ParticleSettings::endSize, {0, 1000})
       .Field("gravityModifier", &ParticleSettings::gravityModifier)
-      .Field("emissionRate", &ParticleSettings::emissionRate)
+      .Field("emissionRate", &ParticleSettings::emissionRate, {0, 10000})
       .Field("bursts", &ParticleSettings::bursts)
       .Field("shape", &ParticleSettings::shape)
-      .Field("shapeAngle", &ParticleSettings::shapeAngle)
-      .Field("shapeRadius", &ParticleSettings::shapeRadius)
-      .Field("maxParticles", &ParticleSettings::maxParticles);
+      .Field("shapeAngle", &ParticleSettings::shapeAngle, {0, 180})
+      .Field("shapeRadius", &ParticleSettings::shapeRadius, {0, 1000})
+      .Field("maxParticles", &ParticleSettings::maxParticles, kParticles);
 }
 
 ParticleEffect::ParticleEffect() : random_(0x2545F491u * ++lastSeed_ | 1u) {}

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -107,12 +108,20 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
   return true;
 }
 
-std::optional<std::string> ReadFile(const std::string& path) {
+std::optional<std::string> ReadFile(const std::string& path, std::size_t limit, bool* tooLarge) {
+  if (tooLarge) *tooLarge = false;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     if (errno != ENOENT) Fail("cannot read", path, errno);
     return std::nullopt;
   }
+  const auto refuse = [&] {
+    ::close(fd);
+    if (tooLarge) *tooLarge = true;
+    return std::nullopt;
+  };
+  struct stat status {};
+  if (::fstat(fd, &status) == 0 && static_cast<std::uintmax_t>(status.st_size) > limit) return refuse();
   std::string bytes;
   char buffer[16384];
   for (;;) {
@@ -126,9 +135,17 @@ std::optional<std::string> ReadFile(const std::string& path) {
       return std::nullopt;
     }
     bytes.append(buffer, static_cast<std::size_t>(got));
+    // The size seen before may be stale (a file still growing, a pipe): the read stops anyway.
+    if (bytes.size() > limit) return refuse();
   }
   ::close(fd);
   return bytes;
+}
+
+std::string TooLargeText(std::size_t limit) {
+  if (limit % kMegabyte == 0) return fmt::format("the file holds more than {} MB", limit / kMegabyte);
+  if (limit % kKilobyte == 0) return fmt::format("the file holds more than {} KB", limit / kKilobyte);
+  return fmt::format("the file holds more than {} bytes", limit);
 }
 
 bool FileExists(const std::string& path) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,8 +17,17 @@ namespace Files {
 // the target, and the folder synced. On failure the old file is untouched and no temporary stays.
 bool WriteFileAtomic(const std::string& path, std::string_view bytes);
 
-// The whole file; nothing when it does not exist or cannot be read (only the latter is logged).
-std::optional<std::string> ReadFile(const std::string& path);
+inline constexpr std::size_t kKilobyte = 1024, kMegabyte = 1024 * kKilobyte;
+// No file the game reads comes near this; callers that know what a file is for pass less.
+inline constexpr std::size_t kLargestFile = 64 * kMegabyte;
+
+// The whole file when it holds at most `limit` bytes; nothing when it does not exist, cannot be
+// read (logged) or holds more (not logged: `tooLarge` is set and the caller says what the file
+// is for). A larger file is refused before it is read, so a huge one costs no memory.
+std::optional<std::string> ReadFile(const std::string& path, std::size_t limit = kLargestFile,
+                                    bool* tooLarge = nullptr);
+// "the file holds more than 1 MB", for the message of a caller refusing a file over `limit`.
+std::string TooLargeText(std::size_t limit);
 
 // True for a regular file (or a link to one).
 bool FileExists(const std::string& path);

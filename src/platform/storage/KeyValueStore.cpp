@@ -252,13 +252,29 @@ void KeyValueStore::SetFloat(std::string_view key, float value) {
 std::string KeyValueStore::GetString(std::string_view key, std::string_view defaultValue) const {
   std::string value(defaultValue);
   impl_->Find(key, kString, [&](sqlite3_stmt* row) {
+    // A value past the limit can only come from another writer or damage: it stays out of the game.
+    const auto bytes = static_cast<std::size_t>(sqlite3_column_bytes(row, 0));
+    if (bytes > kMaxStringBytes) {
+      Log::Warning(
+          fmt::format("the string \"{}\" in {} holds {} bytes, more than the {} a stored string may "
+                      "hold; the default is used",
+                      key, impl_->path, bytes, kMaxStringBytes));
+      return;
+    }
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
-    value.assign(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(row, 0)));
+    value.assign(text ? text : "", bytes);
   });
   return value;
 }
 
 void KeyValueStore::SetString(std::string_view key, std::string_view value) {
+  if (value.size() > kMaxStringBytes) {
+    Log::Warning(
+        fmt::format("the string \"{}\" of {} bytes is longer than the {} a stored string may hold; it was "
+                    "not stored in {}",
+                    key, value.size(), kMaxStringBytes, impl_->path));
+    return;
+  }
   impl_->Store(key, kString, [&](sqlite3_stmt* statement) { BindText(statement, 3, value); });
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,6 +30,9 @@ class KeyValueStore {
   void SetInt(std::string_view key, int value);
   float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
   void SetFloat(std::string_view key, float value);
+  // Strings hold names and short texts; a longer one is refused with a warning (not stored, or
+  // read as the default) rather than grown into memory.
+  static constexpr std::size_t kMaxStringBytes = 64 * 1024;
   std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
   void SetString(std::string_view key, std::string_view value);
   // True for a stored key of any kind.

@@ -77,7 +77,7 @@ TEST_F(AnimatorControllerTest, FaultsNameTheFileAndThePlace) {
 }
 
 TEST_F(AnimatorControllerTest, AFaultyClipIsReportedThroughItsController) {
-  Write("anim/Rest.clip.json", R"({"type": "AnimationClip", "length": -1})");
+  Write("anim/Rest.clip.json", R"({"type": "AnimationClip", "length": 0})");
   Write("anim/Bad.controller.json", WithLayer(""));
   EXPECT_EQ(Controller("anim/Bad.controller.json")->Check(),
             std::vector<std::string>{"anim/Rest.clip.json: /length: a clip lasts longer than 0 s"});

@@ -55,10 +55,24 @@ TEST_F(InputBindingsTest, TheFileDecidesTheKeys) {
       << "buttons the file leaves out keep their defaults";
 }
 
+// A misspelt setting would otherwise be dropped without a word: the file still applies, and one
+// warning names the file and every entry the game does not know.
+TEST_F(InputBindingsTest, UnknownTopLevelEntriesAreNamedInOneWarning) {
+  Write(R"({"buttons": {"Right": ["l"]}, "keyRampSecs": 0.3, "somethingNewer": 1})");
+  world().input().LoadBindings();
+  EXPECT_EQ(world().input().bindings().KeysFor("Right"), std::vector<KeyCode>{KeyCode::L});
+  EXPECT_FLOAT_EQ(world().input().bindings().keyRampSeconds(), 0.1f);
+  EXPECT_TRUE(KeptAside().empty());
+  ASSERT_EQ(log_.Count(LogLevel::Warning), 1u);
+  const std::string& warning = log_.Lines().back().text;
+  for (const char* part : {"\"keyRampSecs\"", "\"somethingNewer\"", "input.json"})
+    EXPECT_NE(warning.find(part), std::string::npos) << warning;
+}
+
 TEST_F(InputBindingsTest, ABadFileIsKeptAsideWithAWarningAndTheDefaultsApply) {
   struct Case {
     const char* what;
-    const char* text;
+    std::string text;
     const char* reason;
   };
   const Case cases[] = {
@@ -67,6 +81,8 @@ TEST_F(InputBindingsTest, ABadFileIsKeptAsideWithAWarningAndTheDefaultsApply) {
       {"an unknown key", R"({"buttons": {"Up": ["W", "Hyperspace"]}})", "/buttons/Up: expected a key name"},
       {"keys not in a list", R"({"buttons": {"Up": "W"}})", "/buttons/Up: expected an array"},
       {"a dead zone out of range", R"({"gamepadDeadZone": 2})", "/gamepadDeadZone: expected a number from 0"},
+      {"a file past 1 MB", R"({"buttons": {"Up": [)" + std::string(Files::kMegabyte, ' ') + R"("W"]}})",
+       "holds more than 1 MB"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -77,7 +93,7 @@ TEST_F(InputBindingsTest, ABadFileIsKeptAsideWithAWarningAndTheDefaultsApply) {
 
     const std::vector<std::string> aside = KeptAside();
     ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(Files::ReadFile(data_->File(aside[0])), std::string(c.text)) << "nothing of it is lost";
+    EXPECT_EQ(Files::ReadFile(data_->File(aside[0])), c.text) << "nothing of it is lost";
     ASSERT_EQ(log_.Count(LogLevel::Warning), 1u);
     const std::string& warning = log_.Lines().back().text;
     EXPECT_NE(warning.find(c.reason), std::string::npos) << warning;

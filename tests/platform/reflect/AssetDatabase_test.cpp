@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "framework/SingletonScriptable.h"
+#include "platform/reflect/AuthoredFile.h"
 #include "platform/reflect/ReflectFixture.h"
 #include "platform/render/Material.h"
 #include "platform/scene/AssetRegistry.h"
 
 using engine::LogLevel;
 using engine::reflect::AssetDatabase;
+using engine::reflect::AuthoredFile;
 using engine::reflect::ReadError;
 using engine::reflect::TypeRegistry;
 using reflect_test::Tuning;
@@ -63,10 +65,12 @@ TEST_F(AssetDatabaseTest, MaterialsAreAssetsWithNamedColours) {
 
 TEST_F(AssetDatabaseTest, FaultyAssetFilesNameTheFileAndTheJsonPath) {
   struct Case {
-    const char* text;
+    std::string text;
     const char* fault;
   };
   const Case cases[] = {
+      {R"({"type": "Tuning", "value": 1})" + std::string(AuthoredFile::kMaxBytes, ' '),
+       "vars/A.asset.json: /: the file holds more than 32 MB"},
       {R"({"value": 1})", "vars/A.asset.json: /type: expected the name of an asset type, got null"},
       {R"({"type": "Nope"})", "vars/A.asset.json: /type: unknown asset type \"Nope\""},
       {R"([1])", "vars/A.asset.json: /: expected an asset {\"type\": name, ...fields}, got an array"},
@@ -84,11 +88,12 @@ TEST_F(AssetDatabaseTest, FaultyAssetFilesNameTheFileAndTheJsonPath) {
        "string literal"},
   };
   for (const Case& k : cases) {
+    SCOPED_TRACE(k.fault);
     AssetDatabase::Reset();
     Write("vars/A.asset.json", k.text);
     ReadError fault;
     bool missing = true;
-    EXPECT_EQ(AssetDatabase::Load("vars/A.asset.json", &fault, &missing), nullptr) << k.text;
+    EXPECT_EQ(AssetDatabase::Load("vars/A.asset.json", &fault, &missing), nullptr);
     EXPECT_FALSE(missing);
     EXPECT_EQ(fault.Text(), k.fault);
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/reflect/JsonText.h"
 #include "platform/scene/CallbackList.h"
 #include "support/WorldFixture.h"
 
@@ -38,6 +39,24 @@ struct Sample {
         .Field("bonus", &Sample::bonus);
   }
   bool operator==(const Sample&) const = default;
+};
+struct Bounded {
+  int count = 1;
+  float delay = 0.0f;
+  std::optional<float> share;
+  std::vector<int> sizes;
+  float free = 0.0f;
+  Vec3 offset{};
+  Color tint = Color::White();
+  static void Describe(TypeBuilder<Bounded>& t) {
+    t.Field("count", &Bounded::count, {0, 100})
+        .Field("delay", &Bounded::delay, {0, 3600})
+        .Field("share", &Bounded::share, {0, 1})
+        .Field("sizes", &Bounded::sizes, {1, 9})
+        .Field("free", &Bounded::free)
+        .Field("offset", &Bounded::offset)
+        .Field("tint", &Bounded::tint);
+  }
 };
 }  // namespace
 
@@ -112,6 +131,45 @@ TEST(Reflect, FaultsNameTheJsonPathAndWhatWasFound) {
     EXPECT_FALSE(Read(data, s, context));
     ASSERT_TRUE(context.error());
     EXPECT_EQ(context.error()->Text(), std::string("f.json: ") + k.message);
+  }
+}
+
+// A number past what a designer could mean (a wave that waits 3e38 s, a component that reads as
+// infinity) fails at its path instead of loading and misbehaving later.
+TEST(Reflect, NumbersOutsideTheirRangesFailAtTheirPath) {
+  const struct {
+    const char* json;
+    ReadMode mode;
+    const char* fault;  // empty: the read succeeds
+  } cases[] = {
+      {R"({"count": 100, "delay": 3600, "share": 0, "sizes": [1, 9], "free": -1e6})", ReadMode::Authored, ""},
+      {R"({"share": null})", ReadMode::Authored, ""},
+      {R"({"count": 101})", ReadMode::Authored, "/count: expected an integer from 0 to 100, got 101"},
+      {R"({"count": -1})", ReadMode::Record, "/count: expected an integer from 0 to 100, got -1"},
+      {R"({"delay": 3e38})", ReadMode::Authored, "/delay: expected a number from 0 to 3600, got 3e+38"},
+      {R"({"share": 1.5})", ReadMode::Authored, "/share: expected a number from 0 to 1, got 1.5"},
+      {R"({"sizes": [3, 0]})", ReadMode::Authored, "/sizes/1: expected an integer from 1 to 9, got 0"},
+      {R"({"free": 2e6})", ReadMode::Authored, "/free: expected a number from -1000000 to 1000000, got 2e+06"},
+      {R"({"free": 2e6})", ReadMode::Record, ""},
+      {R"({"offset": [0, 1e39, 0]})", ReadMode::Record, "/offset/1: expected a number within the range of a float"},
+      {R"({"offset": {"z": -1e39}})", ReadMode::Record, "/offset/z: expected a number within the range of a float"},
+      {R"({"offset": [0, 2e6, 0]})", ReadMode::Authored, "/offset/1: expected a number from -1000000 to 1000000"},
+      {R"({"tint": [1, 1, 1, 1e39]})", ReadMode::Record, "/tint/3: expected a number within the range of a float"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    std::string error;
+    const auto data = json::Parse(c.json, false, &error);
+    ASSERT_TRUE(data) << error;
+    Bounded value;
+    ReadContext context(c.mode, "f.json");
+    Read(*data, value, context);
+    if (*c.fault == '\0') {
+      EXPECT_FALSE(context.failed()) << context.error()->Text();
+    } else {
+      ASSERT_TRUE(context.failed());
+      EXPECT_EQ(context.error()->Text().rfind(std::string("f.json: ") + c.fault, 0), 0u) << context.error()->Text();
+    }
   }
 }
 

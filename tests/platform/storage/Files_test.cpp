@@ -92,6 +92,27 @@ TEST_F(FilesTest, ReadFileReturnsEveryByteAndNothingForAbsentFiles) {
   EXPECT_TRUE(LoggedErrorMentioning(temp.Path()));
 }
 
+// A file up to the limit reads whole; one byte more is refused without a logged error, for the
+// caller to say what the file is for. A pipe has no size to check first, so the read itself stops.
+TEST_F(FilesTest, ReadFileRefusesAFileOverItsLimit) {
+  ASSERT_TRUE(Files::WriteFileAtomic(temp.File("bindings.json"), std::string(40000, 'k')));
+  const struct {
+    std::size_t limit;
+    bool reads;
+  } cases[] = {{40000, true}, {39999, false}, {0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.limit);
+    bool tooLarge = !c.reads;
+    EXPECT_EQ(Files::ReadFile(temp.File("bindings.json"), c.limit, &tooLarge).has_value(), c.reads);
+    EXPECT_EQ(tooLarge, !c.reads);
+  }
+  bool tooLarge = false;
+  EXPECT_EQ(Files::ReadFile("/dev/zero", Files::kKilobyte, &tooLarge), std::nullopt);
+  EXPECT_TRUE(tooLarge);
+  EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+  EXPECT_EQ(Files::TooLargeText(Files::kMegabyte), "the file holds more than 1 MB");
+}
+
 TEST_F(FilesTest, ExistsDeleteAndListSeeRegularFilesOnly) {
   ASSERT_TRUE(Files::WriteFileAtomic(temp.File("b.txt"), "b"));
   ASSERT_TRUE(Files::WriteFileAtomic(temp.File("a.txt"), "a"));

@@ -1,6 +1,7 @@
 #include "platform/storage/KeyValueStore.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <climits>
 #include <cmath>
@@ -45,7 +46,8 @@ class KeyValueStoreTest : public ::testing::Test {
 TEST_F(KeyValueStoreTest, EachKindRoundTripsExactlyAndSurvivesReopening) {
   const int ints[] = {0, -1, 42, INT_MIN, INT_MAX};
   const float floats[] = {0.1f, -3.5e-8f, std::numeric_limits<float>::max(), std::numeric_limits<float>::denorm_min()};
-  const std::string strings[] = {"", "True", "ünïcødé ✓", "with\0zero"s, std::string(100000, 'x')};
+  const std::string strings[] = {"", "True", "ünïcødé ✓", "with\0zero"s,
+                                 std::string(KeyValueStore::kMaxStringBytes, 'x')};
   for (int i = 0; i < 5; ++i) store.SetInt("int" + std::to_string(i), ints[i]);
   for (int i = 0; i < 4; ++i) store.SetFloat("float" + std::to_string(i), floats[i]);
   for (int i = 0; i < 5; ++i) store.SetString("string" + std::to_string(i), strings[i]);
@@ -75,6 +77,28 @@ TEST_F(KeyValueStoreTest, AbsentKeysAndOtherKindsGiveTheDefault) {
   store.SetFloat("value", 5.0f);
   EXPECT_EQ(store.GetInt("value", -1), -1);
   EXPECT_EQ(store.GetFloat("value"), 5.0f);
+}
+
+// A string past the limit is refused on the way in, and one that reached the file by another
+// writer reads as the default, so a damaged store cannot fill the memory.
+TEST_F(KeyValueStoreTest, StringsPastTheLimitAreRefusedBothWays) {
+  LogCapture log;
+  const std::string longest(KeyValueStore::kMaxStringBytes, 'x');
+  store.SetString("name", longest);
+  EXPECT_EQ(store.GetString("name"), longest);
+  store.SetString("name", longest + "y");
+  EXPECT_EQ(store.GetString("name"), longest) << "the refused string leaves the old one";
+  EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+  const std::string update = "UPDATE kv SET value = '" + longest + "y' WHERE key = 'name'";
+  ASSERT_EQ(sqlite3_exec(other, update.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+  log.Clear();
+  EXPECT_EQ(store.GetString("name", "default"), "default");
+  ASSERT_EQ(log.Count(LogLevel::Warning), 1u);
+  EXPECT_NE(log.Lines().back().text.find("\"name\""), std::string::npos) << log.Lines().back().text;
 }
 
 TEST_F(KeyValueStoreTest, HasDeleteAndDeleteAll) {
