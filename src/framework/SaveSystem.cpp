@@ -46,7 +46,28 @@ bool Accepted(std::string_view fileName) {
   return false;
 }
 
-bool IsRecordFile(std::string_view name) { return name.ends_with(kJSONExtension) || name.ends_with(kBinaryExtension); }
+// A name the game could have given a record file: a plain record name and a record extension.
+bool IsRecordFile(std::string_view name) {
+  for (const std::string_view extension : {kJSONExtension, kBinaryExtension}) {
+    if (name.ends_with(extension) && SaveSystem::IsSafeFileName(name.substr(0, name.size() - extension.size())))
+      return true;
+  }
+  return false;
+}
+
+// The save folder must be a folder of the data folder itself: through a link, records would be
+// read from, written to and cleared in a folder that belongs to someone else.
+bool SaveFolderIsOwn(const std::string& folder) {
+  const std::string path = folder.substr(0, folder.size() - 1);  // without the trailing separator
+  if (engine::Files::KindOf(path) != engine::Files::EntryKind::Link) return true;
+  engine::Log::Warning("SaveSystem: the save folder " + path +
+                       " is a symbolic link; no record is read, written or deleted through it");
+  return false;
+}
+
+void WarnOfRecordLink(const std::string& path, std::string_view consequence) {
+  engine::Log::Warning("SaveSystem: the record " + path + " is a symbolic link; " + std::string(consequence));
+}
 
 bool KeptByClearData(std::string_view name) {
   for (const std::string_view kept : kKeptByClearData)
@@ -64,7 +85,7 @@ std::string ToString(FileName fileName) {
 std::string SaveSystem::SAVE_FOLDER() { return engine::DataFolder::Path() + std::string(kSaveFolder); }
 
 void SaveSystem::Init(SaveMode mode) {
-  engine::Files::CreateFolders(SAVE_FOLDER());
+  if (const std::string folder = SAVE_FOLDER(); SaveFolderIsOwn(folder)) engine::Files::CreateFolders(folder);
   _mode = mode;
 }
 
@@ -74,17 +95,27 @@ void SaveSystem::Save(const engine::reflect::Type& type, const void* dataObj, st
   const engine::Data data = engine::reflect::Write(type, dataObj);
   const std::string contents =
       form == SaveMode::JSON ? engine::json::Write(data) : engine::binary::EncodeTagged(data, type.name);
+  const std::string folder = SAVE_FOLDER();
+  if (!SaveFolderIsOwn(folder)) return;
   // The data folder may have moved since Init; the record must not be lost for want of a folder.
-  engine::Files::CreateFolders(SAVE_FOLDER());
+  engine::Files::CreateFolders(folder);
+  // The rename replaces a link at the record's name, never the file it points at.
   engine::Files::WriteFileAtomic(PathOf(fileName, form), contents);
 }
 
 bool SaveSystem::ReadRecordFile(std::string_view fileName, SaveMode form, std::string& contents) {
-  if (!Accepted(fileName)) return false;
+  if (!Accepted(fileName) || !SaveFolderIsOwn(SAVE_FOLDER())) return false;
   const std::string path = PathOf(fileName, form);
-  // A missing file is the owner's first run, not a fault: no message.
-  if (!engine::Files::FileExists(path)) return false;
-  std::optional<std::string> read = engine::Files::ReadFile(path);
+  switch (engine::Files::KindOf(path)) {
+    case engine::Files::EntryKind::File:
+      break;
+    case engine::Files::EntryKind::Link:
+      WarnOfRecordLink(path, "left it alone; its owner starts from defaults");
+      return false;
+    default:  // a missing file is the owner's first run, not a fault: no message
+      return false;
+  }
+  std::optional<std::string> read = engine::Files::ReadFile(path, engine::Files::Links::Refuse);
   if (!read) {
     KeepDamaged(fileName, form, "the file cannot be read");
     return false;
@@ -118,8 +149,13 @@ void SaveSystem::KeepDamaged(std::string_view fileName, SaveMode form, const std
 
 void SaveSystem::ClearData() {
   const std::string folder = SAVE_FOLDER();
-  for (const std::string& name : engine::Files::ListFiles(folder)) {
-    if (IsRecordFile(name) && !KeptByClearData(name)) engine::Files::DeleteFile(folder + name);
+  if (!SaveFolderIsOwn(folder)) return;
+  for (const std::string& name : engine::Files::ListEntries(folder)) {
+    if (!IsRecordFile(name) || KeptByClearData(name)) continue;
+    const std::string path = folder + name;
+    const engine::Files::EntryKind kind = engine::Files::KindOf(path);
+    if (kind == engine::Files::EntryKind::File) engine::Files::DeleteFile(path);
+    if (kind == engine::Files::EntryKind::Link) WarnOfRecordLink(path, "left it and what it points at alone");
   }
 }
 

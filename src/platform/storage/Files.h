@@ -16,8 +16,18 @@ namespace Files {
 // the target, and the folder synced. On failure the old file is untouched and no temporary stays.
 bool WriteFileAtomic(const std::string& path, std::string_view bytes);
 
+// Whether a read may go through a symbolic link. The game's own files in the data folder are
+// read with Refuse, so that a link planted there cannot lead the game to a file elsewhere.
+enum class Links { Follow, Refuse };
+
 // The whole file; nothing when it does not exist or cannot be read (only the latter is logged).
-std::optional<std::string> ReadFile(const std::string& path);
+// With Links::Refuse a link at `path` cannot be read.
+std::optional<std::string> ReadFile(const std::string& path, Links links = Links::Follow);
+
+// What is at `path` itself: a link is reported as a link, not as what it points at. Other covers
+// devices, sockets and entries that cannot be examined.
+enum class EntryKind { Missing, File, Folder, Link, Other };
+EntryKind KindOf(const std::string& path);
 
 // True for a regular file (or a link to one).
 bool FileExists(const std::string& path);
@@ -28,6 +38,10 @@ bool DeleteFile(const std::string& path);
 // Names (not paths) of the regular files directly inside `folder`, sorted; empty when the folder
 // does not exist.
 std::vector<std::string> ListFiles(const std::string& folder);
+
+// Names of every entry directly inside `folder` (files, folders, links and the rest), sorted;
+// empty when the folder does not exist.
+std::vector<std::string> ListEntries(const std::string& folder);
 
 // Creates the folder and its parents; true when the folder exists afterwards.
 bool CreateFolders(const std::string& path);
