@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -15,6 +16,9 @@ namespace engine {
 
 namespace {
 constexpr int kBusyTimeoutMs = 250;
+constexpr const char* kInMemory = ":memory:";
+// SQLite keeps its write-ahead journal and shared-memory index beside the store.
+constexpr std::array<std::string_view, 3> kStoreFileSuffixes = {"", "-wal", "-shm"};
 
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value) WITHOUT ROWID";
@@ -74,6 +78,26 @@ std::optional<std::string> SetAside(const std::string& path) {
   Files::DeleteFile(path + "-shm");
   return kept;
 }
+
+// The first of the store's files that is a symbolic link, or nothing. SQLite would open (and
+// journal beside) whatever such a link points at.
+std::optional<std::string> LinkAmongStoreFiles(const std::string& path) {
+  for (const std::string_view suffix : kStoreFileSuffixes) {
+    std::string file = path + std::string(suffix);
+    if (Files::KindOf(file) == Files::EntryKind::Link) return file;
+  }
+  return std::nullopt;
+}
+
+// `path` with its folder resolved, so that refusing links (SQLITE_OPEN_NOFOLLOW refuses one
+// anywhere in the path) refuses only a link at the store itself, not a linked data folder.
+std::string WithResolvedFolder(const std::string& path) {
+  const std::filesystem::path file(path);
+  std::error_code error;
+  const std::filesystem::path folder =
+      std::filesystem::canonical(file.parent_path().empty() ? "." : file.parent_path(), error);
+  return error ? path : (folder / file.filename()).string();
+}
 }  // namespace
 
 struct KeyValueStore::Impl {
@@ -105,8 +129,10 @@ struct KeyValueStore::Impl {
   }
 
   std::optional<OpenFailure> TryOpen(const std::string& file) {
-    int code =
-        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const std::string opened = file == kInMemory ? file : WithResolvedFolder(file);
+    int code = sqlite3_open_v2(opened.c_str(), &db,
+                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
+                               nullptr);
     if (code != SQLITE_OK) return Fail(code);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     // Checked before anything writes to the file, so a damaged file is kept as it was found.
@@ -204,6 +230,12 @@ bool KeyValueStore::Open(const std::string& path) {
   impl_->Close();
   if (const std::string folder = std::filesystem::path(path).parent_path().string(); !folder.empty()) {
     Files::CreateFolders(folder);
+  }
+  if (const std::optional<std::string> link = LinkAmongStoreFiles(path)) {
+    Log::Warning(fmt::format(
+        "the key-value store's file {} is a symbolic link; left it alone and keep this session's values in memory only",
+        *link));
+    return !impl_->TryOpen(kInMemory);
   }
   std::optional<OpenFailure> failure = impl_->TryOpen(path);
   if (failure && failure->damaged) {

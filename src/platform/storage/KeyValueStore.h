@@ -8,7 +8,9 @@ namespace engine {
 // Named 32-bit integers, floats and strings kept in one SQLite file (write-ahead journal, so
 // every write is committed on its own and survives a crash of the game). A value is read back
 // only as the kind it was stored with: reading it as another kind gives the caller's default.
-// A file that is not a sound store is moved aside, with a warning, and a fresh store begun.
+// A file that is not a sound store is moved aside, with a warning, and a fresh store begun. A
+// store file (or its journal) that is a symbolic link is left alone, with a warning, and the
+// values are kept in memory for the session: the game never writes where a link points.
 // One thread at a time; `Prefs` is the shared, locked front.
 class KeyValueStore {
  public:
@@ -22,7 +24,7 @@ class KeyValueStore {
   bool Open(const std::string& path);
   void Close();
   bool IsOpen() const;
-  // The file of the open store; empty when closed.
+  // The file of the open store; ":memory:" for a store kept in memory, empty when closed.
   const std::string& Path() const;
 
   int GetInt(std::string_view key, int defaultValue = 0) const;

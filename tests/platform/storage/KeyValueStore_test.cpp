@@ -243,3 +243,74 @@ TEST(KeyValueStoreOpenFailureTest, UnopenableStoreIsNotMovedAsideAndBehavesEmpty
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A store of someone else's, elsewhere, that a link in the data folder points at (or beside).
+class LinkedStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directory(temp.File("data"));
+    fs::create_directory(temp.File("elsewhere"));
+    KeyValueStore theirs;
+    ASSERT_TRUE(theirs.Open(theirPath));
+    theirs.SetInt("Money", 77);
+    theirs.Close();
+    theirBytes = Files::ReadFile(theirPath).value_or("");
+  }
+
+  // Everything in the other folder, which must stay as it was.
+  void ExpectTheirsUntouched() const {
+    EXPECT_EQ(Files::ListEntries(temp.File("elsewhere")), std::vector<std::string>{"theirs.sqlite3"});
+    EXPECT_EQ(Files::ReadFile(theirPath), theirBytes);
+  }
+
+  test_support::TempFolder temp;
+  const std::string path = temp.File("data/prefs.sqlite3");
+  const std::string theirPath = temp.File("elsewhere/theirs.sqlite3");
+  std::string theirBytes;
+};
+
+TEST_F(LinkedStoreTest, AStoreFileThatIsALinkIsLeftAloneAndTheSessionKeepsValuesInMemory) {
+  for (const std::string suffix : {"", "-wal", "-shm"}) {
+    SCOPED_TRACE("a link at prefs.sqlite3" + suffix);
+    fs::remove_all(temp.File("data"));
+    fs::create_directory(temp.File("data"));
+    fs::create_symlink(theirPath + suffix, path + suffix);
+    LogCapture log;
+    KeyValueStore store;
+
+    EXPECT_TRUE(store.Open(path));
+    EXPECT_EQ(store.GetInt("Money", -1), -1) << "their values are not ours";
+    store.SetInt("Money", 5);
+    EXPECT_EQ(store.GetInt("Money"), 5) << "the session still keeps what it stores";
+    EXPECT_TRUE(store.Save());
+    store.Close();
+
+    ExpectTheirsUntouched();
+    EXPECT_TRUE(fs::is_symlink(path + suffix));
+    EXPECT_EQ(
+        log.Lines(),
+        (std::vector<LogLine>{{LogLevel::Warning, "the key-value store's file " + path + suffix +
+                                                      " is a symbolic link; left it alone and keep this session's "
+                                                      "values in memory only"}}));
+  }
+}
+
+TEST_F(LinkedStoreTest, AStoreInALinkedDataFolderIsKeptOnDisk) {
+  fs::create_directory_symlink(temp.File("data"), temp.File("linked-data"));
+  LogCapture log;
+  KeyValueStore store;
+  ASSERT_TRUE(store.Open(temp.File("linked-data/prefs.sqlite3")));
+  store.SetInt("Money", 9);
+  store.Close();
+  ASSERT_TRUE(store.Open(path));
+  EXPECT_EQ(store.GetInt("Money"), 9);
+  EXPECT_TRUE(log.Lines().empty());
+}
+
+}  // namespace
+}  // namespace engine
