@@ -94,8 +94,9 @@ bool App::PrepareStorage() {
     Log::Error(lockProblem);
     return false;
   }
-  if (!options_.dataDir.empty()) Prefs::Reopen();
+  // The log file first, so that what opening the store finds (a damaged store) is in it.
   Log::SetFile(DataFolder::Path() + "/" + kLogFileName);
+  Prefs::Reopen();
   Random::InitState(options_.seed.value_or(Random::kDefaultSeed));
   return true;
 }

@@ -260,3 +260,19 @@ TEST_F(AppTest, ASecondCopyOnTheSameDataFolderStopsBeforeItOpensTheStore) {
   }
   EXPECT_TRUE(FolderLock::Acquire(data_.Path(), problem)) << "the run let the folder go";
 }
+
+TEST_F(AppTest, WhatOpeningTheStoreFindsIsInTheLogFile) {
+  std::ofstream(data_.File(Prefs::kFileName)) << "not a store at all, just some text\n" << std::string(4096, 'z');
+  AppOptions options = Headless();
+  options.frames = 1;
+  {
+    App app(options);
+    RegisterTiny(app);
+    ASSERT_EQ(app.Run(), 0);
+  }
+  std::ifstream file(data_.File(App::kLogFileName));
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("[warning] the key-value store " + data_.File(Prefs::kFileName) + " was damaged"),
+            std::string::npos)
+      << text;
+}
