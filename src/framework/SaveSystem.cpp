@@ -5,6 +5,7 @@
 #include "platform/reflect/JsonText.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Files.h"
+#include "platform/storage/SaveHealth.h"
 
 namespace KORVEL {
 
@@ -100,7 +101,13 @@ void SaveSystem::Save(const engine::reflect::Type& type, const void* dataObj, st
   // The data folder may have moved since Init; the record must not be lost for want of a folder.
   engine::Files::CreateFolders(folder);
   // The rename replaces a link at the record's name, never the file it points at.
-  engine::Files::WriteFileAtomic(PathOf(fileName, form), contents);
+  int error = 0;
+  if (engine::Files::WriteFileAtomic(PathOf(fileName, form), contents, &error)) {
+    engine::SaveHealth::ReportSuccess(engine::SaveHealth::Source::Records);
+  } else {
+    // The owner writes its whole record again at its next save.
+    engine::SaveHealth::ReportFailure(engine::SaveHealth::Source::Records, engine::SaveHealth::ReasonFor(error));
+  }
 }
 
 bool SaveSystem::ReadRecordFile(std::string_view fileName, SaveMode form, std::string& contents) {

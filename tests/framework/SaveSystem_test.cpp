@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <filesystem>
@@ -24,6 +25,8 @@
 #include "platform/core/Log.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Files.h"
+#include "platform/storage/SaveHealth.h"
+#include "platform/storage/StorageFaults.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -637,3 +640,25 @@ TEST_F(SaveSystemTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewRecord) {
 }
 
 }  // namespace
+
+TEST_F(SaveSystemTest, ARecordTheDiskRefusesLeavesTheOldOneAndTellsThePlayerOnce) {
+  std::vector<std::string> notices;
+  engine::SaveHealth::SetListener([&](const std::string& notice) {
+    notices.push_back(notice);
+    return true;
+  });
+  SaveSystem::SaveAsJSON(UnlockableData{40, false}, "Zone");
+  engine::StorageFaults::Inject(engine::StorageFaults::Operation::WriteFile, ENOSPC, 2);
+
+  SaveSystem::SaveAsJSON(UnlockableData{0, true}, "Zone");
+  SaveSystem::SaveAsJSON(UnlockableData{0, true}, "Zone");
+  EXPECT_EQ(ReadFile(Saved("Zone.txt")), R"({"price":40,"isUnlock":false})");
+  EXPECT_TRUE(engine::SaveHealth::Failing());
+
+  SaveSystem::SaveAsJSON(UnlockableData{0, true}, "Zone");  // the owner's next save
+  EXPECT_EQ(ReadFile(Saved("Zone.txt")), R"({"price":0,"isUnlock":true})");
+  EXPECT_FALSE(engine::SaveHealth::Failing());
+  EXPECT_EQ(notices, std::vector<std::string>{"progress cannot be saved: disk full"});
+  EXPECT_EQ(SavedFiles(), std::vector<std::string>{"Zone.txt"}) << "no temporary is left";
+  engine::SaveHealth::SetListener(nullptr);
+}

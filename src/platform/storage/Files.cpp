@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "platform/core/Log.h"
+#include "platform/storage/StorageFaults.h"
 
 namespace engine::Files {
 
@@ -111,15 +112,18 @@ std::vector<std::string> ListWhere(const std::string& folder, Keep keep) {
 }
 }  // namespace
 
-bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, int* errorNumber) {
   const std::string temporary = TemporaryNameFor(path);
-  int error = FillTemporary(temporary, bytes);
+  int error = StorageFaults::Take(StorageFaults::Operation::WriteFile);
+  if (error == 0) error = FillTemporary(temporary, bytes);
   if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
   if (error != 0) {
     ::unlink(temporary.c_str());
+    if (errorNumber) *errorNumber = error;
     return Fail("cannot write", path, error);
   }
   if (const int syncError = SyncFolder(FolderOf(path)); syncError != 0) {
+    if (errorNumber) *errorNumber = syncError;
     return Fail("wrote but could not make durable", path, syncError);
   }
   return true;

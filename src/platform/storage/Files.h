@@ -13,8 +13,9 @@ namespace Files {
 
 // Replaces `path` with `bytes` so that a crash or a power cut leaves either the old file or the
 // new one, never a mix: a temporary file beside it is written, flushed and synced, renamed over
-// the target, and the folder synced. On failure the old file is untouched and no temporary stays.
-bool WriteFileAtomic(const std::string& path, std::string_view bytes);
+// the target, and the folder synced. On failure the old file is untouched and no temporary stays,
+// and `errorNumber` (when given) receives the errno of the failing call.
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, int* errorNumber = nullptr);
 
 // Whether a read may go through a symbolic link. The game's own files in the data folder are
 // read with Refuse, so that a link planted there cannot lead the game to a file elsewhere.

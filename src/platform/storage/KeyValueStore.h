@@ -19,8 +19,9 @@ class KeyValueStore {
   KeyValueStore(const KeyValueStore&) = delete;
   KeyValueStore& operator=(const KeyValueStore&) = delete;
 
-  // Opens or creates the store at `path` (and its folder), closing any store open before.
-  // False when none could be opened (logged); the store then reads as empty and drops writes.
+  // Opens or creates the store at `path` (and its folder), closing any store open before. A
+  // failure that is not damage is tried again a few times, a few milliseconds apart. False when
+  // none could be opened (logged): writes are then kept in memory, and Save tries again.
   bool Open(const std::string& path);
   void Close();
   bool IsOpen() const;
@@ -38,6 +39,9 @@ class KeyValueStore {
   void DeleteKey(std::string_view key);
   void DeleteAll();
   // Moves the journal into the main file and syncs it; writes are already durable without it.
+  // Opens the store first if it could not be opened before, and writes what the disk refused
+  // earlier: a refused write is kept (and read back) until the store takes it, and is also
+  // written again before the next write. Each time saving starts to fail, SaveHealth is told.
   bool Save();
 
  private:
