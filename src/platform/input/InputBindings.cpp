@@ -111,11 +111,17 @@ std::optional<InputBindings> InputBindings::FromText(std::string_view text, std:
 
 InputBindings InputBindings::Load(const std::string& path) {
   InputBindings defaults = Defaults();
-  if (!Files::FileExists(path)) {
+  const Files::EntryKind kind = Files::KindOf(path);
+  if (kind == Files::EntryKind::Link) {
+    // Neither read nor replaced: the file it points at is not the game's.
+    Log::Warning("The key bindings file " + path + " is a symbolic link; it was left alone and the defaults are used.");
+    return defaults;
+  }
+  if (kind == Files::EntryKind::Missing) {
     defaults.Save(path);
     return defaults;
   }
-  const std::optional<std::string> text = Files::ReadFile(path);
+  const std::optional<std::string> text = Files::ReadFile(path, Files::Links::Refuse);
   if (!text) return defaults;  // unreadable: logged, and left as it is
   std::string error;
   if (std::optional<InputBindings> read = FromText(*text, &error)) return *read;
