@@ -5,6 +5,7 @@
 #include "platform/reflect/JsonText.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Files.h"
+#include "platform/storage/SaveHealth.h"
 
 namespace KORVEL {
 
@@ -46,7 +47,28 @@ bool Accepted(std::string_view fileName) {
   return false;
 }
 
-bool IsRecordFile(std::string_view name) { return name.ends_with(kJSONExtension) || name.ends_with(kBinaryExtension); }
+// A name the game could have given a record file: a plain record name and a record extension.
+bool IsRecordFile(std::string_view name) {
+  for (const std::string_view extension : {kJSONExtension, kBinaryExtension}) {
+    if (name.ends_with(extension) && SaveSystem::IsSafeFileName(name.substr(0, name.size() - extension.size())))
+      return true;
+  }
+  return false;
+}
+
+// The save folder must be a folder of the data folder itself: through a link, records would be
+// read from, written to and cleared in a folder that belongs to someone else.
+bool SaveFolderIsOwn(const std::string& folder) {
+  const std::string path = folder.substr(0, folder.size() - 1);  // without the trailing separator
+  if (engine::Files::KindOf(path) != engine::Files::EntryKind::Link) return true;
+  engine::Log::Warning("SaveSystem: the save folder " + path +
+                       " is a symbolic link; no record is read, written or deleted through it");
+  return false;
+}
+
+void WarnOfRecordLink(const std::string& path, std::string_view consequence) {
+  engine::Log::Warning("SaveSystem: the record " + path + " is a symbolic link; " + std::string(consequence));
+}
 
 bool KeptByClearData(std::string_view name) {
   for (const std::string_view kept : kKeptByClearData)
@@ -64,7 +86,7 @@ std::string ToString(FileName fileName) {
 std::string SaveSystem::SAVE_FOLDER() { return engine::DataFolder::Path() + std::string(kSaveFolder); }
 
 void SaveSystem::Init(SaveMode mode) {
-  engine::Files::CreateFolders(SAVE_FOLDER());
+  if (const std::string folder = SAVE_FOLDER(); SaveFolderIsOwn(folder)) engine::Files::CreateFolders(folder);
   _mode = mode;
 }
 
@@ -80,18 +102,39 @@ void SaveSystem::Save(const engine::reflect::Type& type, const void* dataObj, st
                        std::to_string(contents.size()) + " bytes, more than a record may hold; it was not saved");
     return;
   }
+  const std::string folder = SAVE_FOLDER();
+  if (!SaveFolderIsOwn(folder)) return;
   // The data folder may have moved since Init; the record must not be lost for want of a folder.
-  engine::Files::CreateFolders(SAVE_FOLDER());
-  engine::Files::WriteFileAtomic(PathOf(fileName, form), contents);
+  engine::Files::CreateFolders(folder);
+  // The rename replaces a link at the record's name, never the file it points at.
+  int error = 0;
+  if (engine::Files::WriteFileAtomic(PathOf(fileName, form), contents, &error)) {
+    engine::SaveHealth::ReportSuccess(engine::SaveHealth::Source::Records);
+  } else {
+    // The owner writes its whole record again at its next save.
+    engine::SaveHealth::ReportFailure(engine::SaveHealth::Source::Records, engine::SaveHealth::ReasonFor(error));
+  }
 }
 
 bool SaveSystem::ReadRecordFile(std::string_view fileName, SaveMode form, std::string& contents) {
-  if (!Accepted(fileName)) return false;
+  if (!Accepted(fileName) || !SaveFolderIsOwn(SAVE_FOLDER())) return false;
   const std::string path = PathOf(fileName, form);
-  // A missing file is the owner's first run, not a fault: no message.
-  if (!engine::Files::FileExists(path)) return false;
+  switch (engine::Files::KindOf(path)) {
+    case engine::Files::EntryKind::File:
+      break;
+    case engine::Files::EntryKind::Link:
+      WarnOfRecordLink(path, "left it alone; its owner starts from defaults");
+      return false;
+    case engine::Files::EntryKind::Missing:  // the owner's first run, not a fault: no message
+      return false;
+    case engine::Files::EntryKind::Folder:
+    case engine::Files::EntryKind::Other:
+      engine::Log::Warning("SaveSystem: the record " + path + " is not a file; left it alone; its owner starts from defaults");
+      return false;
+  }
   bool tooLarge = false;
-  std::optional<std::string> read = engine::Files::ReadFile(path, kMaxRecordBytes, &tooLarge);
+  std::optional<std::string> read =
+      engine::Files::ReadFile(path, engine::Files::Links::Refuse, kMaxRecordBytes, &tooLarge);
   if (!read) {
     KeepDamaged(fileName, form, tooLarge ? engine::Files::TooLargeText(kMaxRecordBytes) : "the file cannot be read");
     return false;
@@ -125,8 +168,13 @@ void SaveSystem::KeepDamaged(std::string_view fileName, SaveMode form, const std
 
 void SaveSystem::ClearData() {
   const std::string folder = SAVE_FOLDER();
-  for (const std::string& name : engine::Files::ListFiles(folder)) {
-    if (IsRecordFile(name) && !KeptByClearData(name)) engine::Files::DeleteFile(folder + name);
+  if (!SaveFolderIsOwn(folder)) return;
+  for (const std::string& name : engine::Files::ListEntries(folder)) {
+    if (!IsRecordFile(name) || KeptByClearData(name)) continue;
+    const std::string path = folder + name;
+    const engine::Files::EntryKind kind = engine::Files::KindOf(path);
+    if (kind == engine::Files::EntryKind::File) engine::Files::DeleteFile(path);
+    if (kind == engine::Files::EntryKind::Link) WarnOfRecordLink(path, "left it and what it points at alone");
   }
 }
 

@@ -33,6 +33,9 @@ std::string ToString(FileName fileName);
 // be read as its record also loads as false, and is first renamed aside (with a warning naming
 // both files) so that the owner's write of its defaults never destroys what was there. A name
 // that is not a plain file name is refused with an error, so no record reaches outside the folder.
+// Links are never followed: a save folder that is a link is neither read, written nor cleared,
+// and a record that is a link loads as false and is replaced by the owner's next write (the link,
+// not its target), each with a warning.
 class SaveSystem {
  public:
   SaveSystem() = delete;
@@ -75,9 +78,10 @@ class SaveSystem {
     return Load(fileName, _mode == SaveMode::JSON ? SaveMode::JSON : SaveMode::Binary, result);
   }
 
-  // Deletes the record files ("*.txt", "*.fun") directly inside the save folder except
-  // "PusherDistance.txt" and "PusherLength.txt". Other files (kept damaged copies among them)
-  // and sub-folders stay.
+  // Deletes the record files directly inside the save folder except "PusherDistance.txt" and
+  // "PusherLength.txt". Only what the game could have written goes: regular files named as a
+  // record (a plain record name with ".txt" or ".fun"). Other files (kept damaged copies among
+  // them), sub-folders and links stay, and nothing is deleted when the save folder is a link.
   static void ClearData();
 
   // Non-empty, at most kMaxFileNameLength bytes, no separator, no "..", no control character.

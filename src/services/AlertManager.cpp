@@ -8,6 +8,7 @@
 #include "platform/reflect/Type.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/storage/SaveHealth.h"
 #include "services/Alert.h"
 
 void AlertManager::Describe(engine::reflect::TypeBuilder<AlertManager>& /*type*/) {}
@@ -23,6 +24,12 @@ void AlertManager::OnCreate() {
   LoadTemplate();
   AlertPool.clear();
   AlertPool.reserve(kPoolCapacity);
+  // A notice raised before any scene (the store failing to open) is shown now.
+  engine::SaveHealth::SetListener([](const std::string& notice) {
+    Alert* alert = _instance ? GetAlert() : nullptr;
+    if (alert) alert->DoAnimation(notice, kSaveNoticeSeconds, 0.0f);
+    return alert != nullptr;
+  });
 }
 
 void AlertManager::LoadTemplate() {

@@ -18,12 +18,15 @@ class Alert;
 // Draws short text alerts that float up the screen and fade out, reached from anywhere through
 // Notification. One manager lives from its first creation to the end of the application, across
 // scene loads (it sits on a root canvas); later copies remove themselves. Alerts come from a pool
-// and go back to it when their showing ends, so any number can be on screen at once.
+// and go back to it when their showing ends, so any number can be on screen at once. The manager
+// also shows the storage's notice when progress cannot be saved.
 class AlertManager : public KORVEL::CachedBehaviour {
  public:
   static constexpr std::string_view kAlertTemplatePath = "UI/AlertPrefab";
   static constexpr std::size_t kPoolCapacity = 10;
   static constexpr std::size_t kPoolMaxSize = 10000;  // free alerts kept; more are left hidden
+  // How long the notice that progress cannot be saved stays.
+  static constexpr float kSaveNoticeSeconds = 4.0f;
 
   static void Describe(engine::reflect::TypeBuilder<AlertManager>& type);
 

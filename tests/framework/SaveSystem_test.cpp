@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <filesystem>
@@ -24,6 +25,8 @@
 #include "platform/core/Log.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Files.h"
+#include "platform/storage/SaveHealth.h"
+#include "platform/storage/StorageFaults.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -327,6 +330,84 @@ TEST_F(SaveSystemTest, ClearDataWithoutASaveFolderDoesNothing) {
   EXPECT_TRUE(log.Lines().empty());
 }
 
+// The player's own files in a folder outside the save folder, which links must not lead to.
+struct PlayersFolder {
+  explicit PlayersFolder(std::string path) : path(std::move(path)) {
+    engine::Files::CreateFolders(this->path);
+    for (const std::string& name : names) WriteFileAtomic(File(name), "mine: " + name);
+  }
+  std::string File(const std::string& name) const { return path + "/" + name; }
+  // Every file still there with its own contents.
+  void ExpectUntouched() const {
+    EXPECT_EQ(ListFiles(path), names);
+    for (const std::string& name : names) EXPECT_EQ(ReadFile(File(name)), "mine: " + name);
+  }
+  std::string path;
+  std::vector<std::string> names = {"Cannon.fun", "UpgradeData.txt", "Zone.txt", "notes.txt"};
+};
+
+TEST_F(SaveSystemTest, ClearDataNeverDeletesThroughALink) {
+  const PlayersFolder mine(temp.File("elsewhere"));
+
+  SCOPED_TRACE("the save folder links to the player's folder");
+  fs::remove_all(temp.File("Saves"));
+  fs::create_directory_symlink(mine.path, temp.File("Saves"));
+  SaveSystem::ClearData();
+  mine.ExpectUntouched();
+  EXPECT_EQ(Lines(LogLevel::Warning),
+            std::vector<std::string>{"SaveSystem: the save folder " + temp.File("Saves") +
+                                     " is a symbolic link; no record is read, written or deleted through it"});
+
+  SCOPED_TRACE("record files link to the player's files");
+  log.Clear();
+  fs::remove(temp.File("Saves"));
+  SaveSystem::Init(SaveMode::JSON);
+  for (const std::string name : {"Cannon.fun", "Zone.txt"}) fs::create_symlink(mine.File(name), Saved(name));
+  fs::create_directory_symlink(mine.path, Saved("Folder.txt"));
+  ASSERT_TRUE(WriteFileAtomic(Saved("PusherLength.txt"), R"({"price":[],"totalPrice":[],"level":2})"));
+  ASSERT_TRUE(WriteFileAtomic(Saved("Ufo.txt"), "{}"));
+  SaveSystem::ClearData();
+  mine.ExpectUntouched();
+  EXPECT_EQ(SavedFiles(), (std::vector<std::string>{"Cannon.fun", "PusherLength.txt", "Zone.txt"}))
+      << "the links stay, the game's own Ufo record goes, the pusher record survives";
+  EXPECT_EQ(
+      Lines(LogLevel::Warning),
+      (std::vector<std::string>{
+          "SaveSystem: the record " + Saved("Cannon.fun") + " is a symbolic link; left it and what it points at alone",
+          "SaveSystem: the record " + Saved("Folder.txt") + " is a symbolic link; left it and what it points at alone",
+          "SaveSystem: the record " + Saved("Zone.txt") + " is a symbolic link; left it and what it points at alone",
+      }));
+}
+
+TEST_F(SaveSystemTest, ASaveFolderThatIsALinkIsNeitherReadNorWritten) {
+  const PlayersFolder mine(temp.File("elsewhere"));
+  fs::remove_all(temp.File("Saves"));
+  fs::create_directory_symlink(mine.path, temp.File("Saves"));
+
+  SaveSystem::Init(SaveMode::JSON);
+  SaveSystem::SaveAsJSON(UnlockableData{5, true}, "Zone");
+  SaveSystem::SaveAsJSON(UnlockableData{5, true}, "Fresh");
+  EXPECT_FALSE(LoadJSON<UnlockableData>("Zone"));
+
+  mine.ExpectUntouched();
+  EXPECT_EQ(log.Count(LogLevel::Warning), 4u) << "each refusal says why";
+}
+
+TEST_F(SaveSystemTest, ARecordThatIsALinkLoadsDefaultsAndItsNextSaveReplacesOnlyTheLink) {
+  const PlayersFolder mine(temp.File("elsewhere"));
+  fs::create_symlink(mine.File("Zone.txt"), Saved("Zone.txt"));
+
+  EXPECT_FALSE(LoadJSON<UnlockableData>("Zone")) << "the player's file must not be read as a record";
+  EXPECT_EQ(Lines(LogLevel::Warning),
+            std::vector<std::string>{"SaveSystem: the record " + Saved("Zone.txt") +
+                                     " is a symbolic link; left it alone; its owner starts from defaults"});
+  SaveSystem::SaveAsJSON(UnlockableData{7, false}, "Zone");
+
+  EXPECT_FALSE(fs::is_symlink(Saved("Zone.txt")));
+  EXPECT_EQ(ReadFile(Saved("Zone.txt")), R"({"price":7,"isUnlock":false})");
+  mine.ExpectUntouched();
+}
+
 TEST_F(SaveSystemTest, BrokenRecordFilesLoadFalseAndAreKeptAside) {
   struct Case {
     const char* name;
@@ -579,3 +660,25 @@ TEST_F(SaveSystemTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewRecord) {
 }
 
 }  // namespace
+
+TEST_F(SaveSystemTest, ARecordTheDiskRefusesLeavesTheOldOneAndTellsThePlayerOnce) {
+  std::vector<std::string> notices;
+  engine::SaveHealth::SetListener([&](const std::string& notice) {
+    notices.push_back(notice);
+    return true;
+  });
+  SaveSystem::SaveAsJSON(UnlockableData{40, false}, "Zone");
+  engine::StorageFaults::Inject(engine::StorageFaults::Operation::WriteFile, ENOSPC, 2);
+
+  SaveSystem::SaveAsJSON(UnlockableData{0, true}, "Zone");
+  SaveSystem::SaveAsJSON(UnlockableData{0, true}, "Zone");
+  EXPECT_EQ(ReadFile(Saved("Zone.txt")), R"({"price":40,"isUnlock":false})");
+  EXPECT_TRUE(engine::SaveHealth::Failing());
+
+  SaveSystem::SaveAsJSON(UnlockableData{0, true}, "Zone");  // the owner's next save
+  EXPECT_EQ(ReadFile(Saved("Zone.txt")), R"({"price":0,"isUnlock":true})");
+  EXPECT_FALSE(engine::SaveHealth::Failing());
+  EXPECT_EQ(notices, std::vector<std::string>{"progress cannot be saved: disk full"});
+  EXPECT_EQ(SavedFiles(), std::vector<std::string>{"Zone.txt"}) << "no temporary is left";
+  engine::SaveHealth::SetListener(nullptr);
+}

@@ -12,6 +12,7 @@
 #include "platform/reflect/AssetDatabase.h"
 #include "platform/reflect/EngineTypes.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/storage/SaveHealth.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
@@ -172,4 +173,19 @@ TEST_F(AlertManagerTest, ATemplateWithoutAnAlertShowsNothing) {
   EXPECT_TRUE(Alerts(manager).empty());
   EXPECT_EQ(manager.node().childCount(), 0);
   EXPECT_EQ(log_.Count(LogLevel::Error), 1u);
+}
+
+TEST_F(AlertManagerTest, ShowsTheNoticeWhenProgressCannotBeSaved) {
+  engine::SaveHealth::Reset();
+  engine::SaveHealth::ReportFailure(engine::SaveHealth::Source::Store, "disk full");  // no manager yet
+  AlertManager& manager = MakeManager();
+  ASSERT_EQ(Alerts(manager).size(), 1u);
+  EXPECT_EQ(Message(*Alerts(manager).front()), "progress cannot be saved: disk full");
+
+  engine::SaveHealth::ReportSuccess(engine::SaveHealth::Source::Store);
+  engine::SaveHealth::ReportFailure(engine::SaveHealth::Source::Records, "disk I/O error");
+  ASSERT_EQ(Alerts(manager).size(), 2u);
+  EXPECT_EQ(Message(*Alerts(manager).back()), "progress cannot be saved: disk I/O error");
+  engine::SaveHealth::SetListener(nullptr);
+  engine::SaveHealth::Reset();
 }

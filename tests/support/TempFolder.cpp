@@ -9,6 +9,8 @@
 
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Prefs.h"
+#include "platform/storage/SaveHealth.h"
+#include "platform/storage/StorageFaults.h"
 
 namespace test_support {
 
@@ -35,11 +37,15 @@ TempFolder::TempFolder() {
   if (::mkdtemp(buffer.data()) == nullptr) ADD_FAILURE() << "cannot create a temporary folder";
   path_ = buffer.data();
   engine::Prefs::Close();
+  engine::StorageFaults::Clear();
+  engine::SaveHealth::Reset();
   engine::DataFolder::SetOverride(path_);
 }
 
 TempFolder::~TempFolder() {
   engine::Prefs::Close();
+  engine::StorageFaults::Clear();
+  engine::SaveHealth::Reset();
   engine::DataFolder::Reset();
   RestorePermissions(path_);
   std::error_code error;

@@ -6,7 +6,8 @@ namespace test_support {
 
 // A fresh folder under /tmp, removed with everything in it when the object goes. While it lives
 // the data folder points at it, and the shared key-value store (Prefs) is closed on both ends,
-// so a test never reads or writes the player's real data. One at a time.
+// so a test never reads or writes the player's real data. Planned storage faults and the save
+// health start afresh on both ends. One at a time.
 class TempFolder {
  public:
   TempFolder();

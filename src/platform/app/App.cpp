@@ -7,18 +7,19 @@
 #include <fmt/format.h>
 
 #include "platform/app/Window.h"
+#include "platform/app/World.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioClips.h"
-#include "platform/input/Input.h"
-#include "platform/app/World.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
 #include "platform/reflect/SceneLoader.h"
 #include "platform/render/GlRenderBackend.h"
 #include "platform/render/NullRenderBackend.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/storage/FolderLock.h"
 #include "platform/storage/Prefs.h"
 
 namespace engine {
@@ -87,8 +88,15 @@ bool App::PrepareStorage() {
     Log::Error("Cannot keep the game's data: " + problem + ".");
     return false;
   }
-  if (!options_.dataDir.empty()) Prefs::Reopen();
+  std::string lockProblem;
+  folderLock_ = FolderLock::Acquire(DataFolder::Path(), lockProblem);
+  if (!folderLock_) {
+    Log::Error(lockProblem);
+    return false;
+  }
+  // The log file first, so that what opening the store finds (a damaged store) is in it.
   Log::SetFile(DataFolder::Path() + "/" + kLogFileName);
+  Prefs::Reopen();
   Random::InitState(options_.seed.value_or(Random::kDefaultSeed));
   return true;
 }

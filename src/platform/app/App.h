@@ -13,11 +13,12 @@ class World;
 class Window;
 class RenderBackend;
 class RenderSystem;
+class FolderLock;
 
 struct AppOptions {
   std::string title = "unnamed game";  // its name and version, which the log begins with
-  bool headless = false;  // no window and no audio device; fixed frame steps
-  std::string dataDir;    // overrides the data folder when set
+  bool headless = false;               // no window and no audio device; fixed frame steps
+  std::string dataDir;                 // overrides the data folder when set
   std::optional<std::uint32_t> seed;
   int frames = -1;           // stop after this many frames; negative runs until quit
   float speed = 1.0f;        // the run's speed (Time::SetSpeed)
@@ -51,9 +52,9 @@ class App {
   App& operator=(const App&) = delete;
 
   World& world() { return *world_; }
-  // The process's exit code: 0 after a normal end, 1 when the run could not start or its
-  // screenshot could not be written. The log file begins the run with what it was asked to play
-  // and ends it with how it ended.
+  // The process's exit code: 0 after a normal end, 1 when the run could not start (another copy
+  // of the game using the data folder among the reasons) or its screenshot could not be written. The log file begins
+  // the run with what it was asked to play and ends it with how it ended.
   int Run();
 
   // The bot that plays with --autoplay; it is started once the first scene has loaded.
@@ -77,6 +78,8 @@ class App {
   void CapFrameRate(std::uint64_t frameStartTicks) const;
 
   AppOptions options_;
+  // Declared before the world, so that the folder stays this copy's until the world has gone.
+  std::unique_ptr<FolderLock> folderLock_;
   std::unique_ptr<World> world_;
   std::unique_ptr<Window> window_;
   std::unique_ptr<RenderBackend> backend_;

@@ -74,7 +74,7 @@ bool AudioClips::LoadFolder(const std::string& folder, reflect::ReadError& fault
     if (!name.ends_with(kRecipeSuffix)) continue;
     const std::string path = folder + "/" + name;
     bool tooLarge = false;
-    const std::optional<std::string> text = Files::ReadFile(path, kMaxRecipeBytes, &tooLarge);
+    const std::optional<std::string> text = Files::ReadFile(path, Files::Links::Follow, kMaxRecipeBytes, &tooLarge);
     if (!text) {
       fault =
           reflect::ReadError{path, {}, tooLarge ? Files::TooLargeText(kMaxRecipeBytes) : "the file cannot be read", {}};

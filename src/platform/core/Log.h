@@ -21,7 +21,8 @@ void Info(std::string_view text);
 void Warning(std::string_view text);
 void Error(std::string_view text);
 void Write(LogLevel level, std::string_view text);
-// Also writes every line to `path` (appending). An empty path stops the file output.
+// Also writes every line to `path` (appending). An empty path stops the file output. A link at
+// `path` is not followed: the log then stays on the console, with a warning.
 void SetFile(const std::string& path);
 // Lines below `level` are not printed to the console (captures still see them).
 void SetConsoleLevel(LogLevel level);

@@ -126,12 +126,18 @@ std::optional<InputBindings> InputBindings::FromText(std::string_view text, std:
 
 InputBindings InputBindings::Load(const std::string& path) {
   InputBindings defaults = Defaults();
-  if (!Files::FileExists(path)) {
+  const Files::EntryKind kind = Files::KindOf(path);
+  if (kind == Files::EntryKind::Link) {
+    // Neither read nor replaced: the file it points at is not the game's.
+    Log::Warning("The key bindings file " + path + " is a symbolic link; it was left alone and the defaults are used.");
+    return defaults;
+  }
+  if (kind == Files::EntryKind::Missing) {
     defaults.Save(path);
     return defaults;
   }
   bool tooLarge = false;
-  const std::optional<std::string> text = Files::ReadFile(path, kMaxFileBytes, &tooLarge);
+  const std::optional<std::string> text = Files::ReadFile(path, Files::Links::Refuse, kMaxFileBytes, &tooLarge);
   if (!text && !tooLarge) return defaults;  // unreadable: logged, and left as it is
   std::string error = Files::TooLargeText(kMaxFileBytes);
   std::vector<std::string> ignored;

@@ -29,7 +29,7 @@ std::optional<Data> AuthoredFile::Read(const std::string& root, const std::strin
     return std::nullopt;
   }
   bool tooLarge = false;
-  const std::optional<std::string> text = Files::ReadFile(full, kMaxBytes, &tooLarge);
+  const std::optional<std::string> text = Files::ReadFile(full, Files::Links::Follow, kMaxBytes, &tooLarge);
   if (!text) {
     fault = ReadError{path, {}, tooLarge ? Files::TooLargeText(kMaxBytes) : "the file cannot be read", {}};
     return std::nullopt;

@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "platform/core/Log.h"
+#include "platform/storage/StorageFaults.h"
 
 namespace engine::Files {
 
@@ -92,25 +93,46 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
   if (::lstat(to.c_str(), &existing) == 0) return EEXIST;
   return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
+
+// Sorted names of the entries directly inside `folder` that `keep` accepts.
+template <typename Keep>
+std::vector<std::string> ListWhere(const std::string& folder, Keep keep) {
+  std::vector<std::string> names;
+  std::error_code error;
+  fs::directory_iterator entry(folder, error);
+  if (error) {
+    if (error != std::errc::no_such_file_or_directory) Fail("cannot list", folder, error.value());
+    return names;
+  }
+  for (; entry != fs::directory_iterator(); entry.increment(error)) {
+    if (keep(*entry)) names.push_back(entry->path().filename().string());
+  }
+  if (error) Fail("cannot list", folder, error.value());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 }  // namespace
 
-bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, int* errorNumber) {
   const std::string temporary = TemporaryNameFor(path);
-  int error = FillTemporary(temporary, bytes);
+  int error = StorageFaults::Take(StorageFaults::Operation::WriteFile);
+  if (error == 0) error = FillTemporary(temporary, bytes);
   if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
   if (error != 0) {
     ::unlink(temporary.c_str());
+    if (errorNumber) *errorNumber = error;
     return Fail("cannot write", path, error);
   }
   if (const int syncError = SyncFolder(FolderOf(path)); syncError != 0) {
+    if (errorNumber) *errorNumber = syncError;
     return Fail("wrote but could not make durable", path, syncError);
   }
   return true;
 }
 
-std::optional<std::string> ReadFile(const std::string& path, std::size_t limit, bool* tooLarge) {
+std::optional<std::string> ReadFile(const std::string& path, Links links, std::size_t limit, bool* tooLarge) {
   if (tooLarge) *tooLarge = false;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (links == Links::Refuse ? O_NOFOLLOW : 0));
   if (fd < 0) {
     if (errno != ENOENT) Fail("cannot read", path, errno);
     return std::nullopt;
@@ -153,6 +175,16 @@ bool FileExists(const std::string& path) {
   return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
+EntryKind KindOf(const std::string& path) {
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0)
+    return errno == ENOENT || errno == ENOTDIR ? EntryKind::Missing : EntryKind::Other;
+  if (S_ISLNK(status.st_mode)) return EntryKind::Link;
+  if (S_ISREG(status.st_mode)) return EntryKind::File;
+  if (S_ISDIR(status.st_mode)) return EntryKind::Folder;
+  return EntryKind::Other;
+}
+
 bool DeleteFile(const std::string& path) {
   if (::unlink(path.c_str()) == 0) return true;
   if (errno != ENOENT) Fail("cannot delete", path, errno);
@@ -160,20 +192,14 @@ bool DeleteFile(const std::string& path) {
 }
 
 std::vector<std::string> ListFiles(const std::string& folder) {
-  std::vector<std::string> names;
-  std::error_code error;
-  fs::directory_iterator entry(folder, error);
-  if (error) {
-    if (error != std::errc::no_such_file_or_directory) Fail("cannot list", folder, error.value());
-    return names;
-  }
-  for (; entry != fs::directory_iterator(); entry.increment(error)) {
+  return ListWhere(folder, [](const fs::directory_entry& entry) {
     std::error_code typeError;
-    if (entry->is_regular_file(typeError)) names.push_back(entry->path().filename().string());
-  }
-  if (error) Fail("cannot list", folder, error.value());
-  std::sort(names.begin(), names.end());
-  return names;
+    return entry.is_regular_file(typeError);
+  });
+}
+
+std::vector<std::string> ListEntries(const std::string& folder) {
+  return ListWhere(folder, [](const fs::directory_entry&) { return true; });
 }
 
 bool CreateFolders(const std::string& path) {

@@ -14,8 +14,13 @@ namespace Files {
 
 // Replaces `path` with `bytes` so that a crash or a power cut leaves either the old file or the
 // new one, never a mix: a temporary file beside it is written, flushed and synced, renamed over
-// the target, and the folder synced. On failure the old file is untouched and no temporary stays.
-bool WriteFileAtomic(const std::string& path, std::string_view bytes);
+// the target, and the folder synced. On failure the old file is untouched and no temporary stays,
+// and `errorNumber` (when given) receives the errno of the failing call.
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, int* errorNumber = nullptr);
+
+// Whether a read may go through a symbolic link. The game's own files in the data folder are
+// read with Refuse, so that a link planted there cannot lead the game to a file elsewhere.
+enum class Links { Follow, Refuse };
 
 inline constexpr std::size_t kKilobyte = 1024, kMegabyte = 1024 * kKilobyte;
 // No file the game reads comes near this; callers that know what a file is for pass less.
@@ -23,11 +28,17 @@ inline constexpr std::size_t kLargestFile = 64 * kMegabyte;
 
 // The whole file when it holds at most `limit` bytes; nothing when it does not exist, cannot be
 // read (logged) or holds more (not logged: `tooLarge` is set and the caller says what the file
-// is for). A larger file is refused before it is read, so a huge one costs no memory.
-std::optional<std::string> ReadFile(const std::string& path, std::size_t limit = kLargestFile,
-                                    bool* tooLarge = nullptr);
+// is for). A larger file is refused before it is read, so a huge one costs no memory. With
+// Links::Refuse a link at `path` cannot be read.
+std::optional<std::string> ReadFile(const std::string& path, Links links = Links::Follow,
+                                    std::size_t limit = kLargestFile, bool* tooLarge = nullptr);
 // "the file holds more than 1 MB", for the message of a caller refusing a file over `limit`.
 std::string TooLargeText(std::size_t limit);
+
+// What is at `path` itself: a link is reported as a link, not as what it points at. Other covers
+// devices, sockets and entries that cannot be examined.
+enum class EntryKind { Missing, File, Folder, Link, Other };
+EntryKind KindOf(const std::string& path);
 
 // True for a regular file (or a link to one).
 bool FileExists(const std::string& path);
@@ -38,6 +49,10 @@ bool DeleteFile(const std::string& path);
 // Names (not paths) of the regular files directly inside `folder`, sorted; empty when the folder
 // does not exist.
 std::vector<std::string> ListFiles(const std::string& folder);
+
+// Names of every entry directly inside `folder` (files, folders, links and the rest), sorted;
+// empty when the folder does not exist.
+std::vector<std::string> ListEntries(const std::string& folder);
 
 // Creates the folder and its parents; true when the folder exists afterwards.
 bool CreateFolders(const std::string& path);

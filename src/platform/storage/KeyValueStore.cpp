@@ -3,18 +3,32 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include <array>
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <system_error>
+#include <thread>
+#include <variant>
 
 #include "platform/core/Log.h"
 #include "platform/storage/Files.h"
+#include "platform/storage/SaveHealth.h"
 #include "platform/storage/SqliteMemory.h"
+#include "platform/storage/StorageFaults.h"
 
 namespace engine {
 
 namespace {
 constexpr int kBusyTimeoutMs = 250;
+// A disk that fails for a moment must not cost the whole session its saving.
+constexpr int kOpenAttempts = 4;
+constexpr std::chrono::milliseconds kFirstRetryDelay{10};
+constexpr const char* kInMemory = ":memory:";
+// SQLite keeps its write-ahead journal and shared-memory index beside the store.
+constexpr std::array<std::string_view, 3> kStoreFileSuffixes = {"", "-wal", "-shm"};
 
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value) WITHOUT ROWID";
@@ -35,6 +49,32 @@ struct OpenFailure {
   bool damaged;
   std::string reason;
 };
+
+// A value on its way into the store, and one kept until the store takes it.
+using Value = std::variant<int, double, std::string_view>;
+using KeptValue = std::variant<int, double, std::string>;
+struct Kept {
+  std::string_view kind;
+  KeptValue value;
+};
+
+KeptValue ToKept(Value value) {
+  return std::visit(
+      [](auto v) -> KeptValue {
+        if constexpr (std::is_same_v<decltype(v), std::string_view>) {
+          return std::string(v);
+        } else {
+          return v;
+        }
+      },
+      value);
+}
+
+// Why SQLite failed, naming a full disk as such whichever code it came with.
+std::string ReasonOf(sqlite3* db, int code) {
+  if ((code & 0xff) == SQLITE_FULL || (db && sqlite3_system_errno(db) == ENOSPC)) return SaveHealth::ReasonFor(ENOSPC);
+  return db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+}
 
 bool IsDamage(int code) {
   const int primary = code & 0xff;
@@ -74,6 +114,26 @@ std::optional<std::string> SetAside(const std::string& path) {
   Files::DeleteFile(path + "-shm");
   return kept;
 }
+
+// The first of the store's files that is a symbolic link, or nothing. SQLite would open (and
+// journal beside) whatever such a link points at.
+std::optional<std::string> LinkAmongStoreFiles(const std::string& path) {
+  for (const std::string_view suffix : kStoreFileSuffixes) {
+    std::string file = path + std::string(suffix);
+    if (Files::KindOf(file) == Files::EntryKind::Link) return file;
+  }
+  return std::nullopt;
+}
+
+// `path` with its folder resolved, so that refusing links (SQLITE_OPEN_NOFOLLOW refuses one
+// anywhere in the path) refuses only a link at the store itself, not a linked data folder.
+std::string WithResolvedFolder(const std::string& path) {
+  const std::filesystem::path file(path);
+  std::error_code error;
+  const std::filesystem::path folder =
+      std::filesystem::canonical(file.parent_path().empty() ? "." : file.parent_path(), error);
+  return error ? path : (folder / file.filename()).string();
+}
 }  // namespace
 
 struct KeyValueStore::Impl {
@@ -84,10 +144,20 @@ struct KeyValueStore::Impl {
   sqlite3_stmt* has = nullptr;
   sqlite3_stmt* remove = nullptr;
   sqlite3_stmt* removeAll = nullptr;
+  // The store's file while it is meant to be open, even when opening it has failed so far.
+  std::string wanted;
+  // Writes the disk refused, written before any later one and read in place of the stored value.
+  std::map<std::string, Kept, std::less<>> kept;
 
   ~Impl() { Close(); }
 
   void Close() {
+    Disconnect();
+    wanted.clear();
+    kept.clear();
+  }
+
+  void Disconnect() {
     for (sqlite3_stmt** statement : {&get, &set, &has, &remove, &removeAll}) {
       sqlite3_finalize(*statement);
       *statement = nullptr;
@@ -98,15 +168,29 @@ struct KeyValueStore::Impl {
   }
 
   OpenFailure Fail(int code, bool errorMeansDamage = false) {
-    OpenFailure failure{IsDamage(code) || (errorMeansDamage && (code & 0xff) == SQLITE_ERROR),
-                        db ? sqlite3_errmsg(db) : sqlite3_errstr(code)};
-    Close();
+    OpenFailure failure{IsDamage(code) || (errorMeansDamage && (code & 0xff) == SQLITE_ERROR), ReasonOf(db, code)};
+    Disconnect();
+    return failure;
+  }
+
+  // A failure that is not damage may pass: it is tried again after a short, growing wait.
+  std::optional<OpenFailure> OpenWithRetries(const std::string& file) {
+    std::optional<OpenFailure> failure = TryOpen(file);
+    std::chrono::milliseconds delay = kFirstRetryDelay;
+    for (int attempt = 1; attempt < kOpenAttempts && failure && !failure->damaged; ++attempt, delay *= 2) {
+      std::this_thread::sleep_for(delay);
+      failure = TryOpen(file);
+    }
     return failure;
   }
 
   std::optional<OpenFailure> TryOpen(const std::string& file) {
-    int code =
-        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (const int injected = StorageFaults::Take(StorageFaults::Operation::OpenStore))
+      return OpenFailure{false, SaveHealth::ReasonFor(injected)};
+    const std::string opened = file == kInMemory ? file : WithResolvedFolder(file);
+    int code = sqlite3_open_v2(opened.c_str(), &db,
+                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
+                               nullptr);
     if (code != SQLITE_OK) return Fail(code);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     // Checked before anything writes to the file, so a damaged file is kept as it was found.
@@ -148,30 +232,86 @@ struct KeyValueStore::Impl {
   // Runs `read` on the stored value when `key` holds a value of `kind`.
   template <typename Read>
   bool Find(std::string_view key, std::string_view kind, Read read) const {
+    if (const auto waiting = kept.find(key); waiting != kept.end()) {
+      if (waiting->second.kind != kind) return false;
+      std::visit([&](const auto& value) { read(Value(value)); }, waiting->second.value);
+      return true;
+    }
     if (!get) return false;
     StatementUse use(get);
     BindText(get, 1, key);
     BindText(get, 2, kind);
     const int code = sqlite3_step(get);
     if (code == SQLITE_ROW) {
-      read(get);
+      read(Column(get, kind));
       return true;
     }
     if (code != SQLITE_DONE) LogFailure("read", key);
     return false;
   }
 
-  template <typename Bind>
-  void Store(std::string_view key, std::string_view kind, Bind bind) {
-    if (!set) return;
-    StatementUse use(set);
-    BindText(set, 1, key);
-    BindText(set, 2, kind);
-    bind(set);
-    if (sqlite3_step(set) != SQLITE_DONE) LogFailure("store", key);
+  static Value Column(sqlite3_stmt* row, std::string_view kind) {
+    if (kind == kInt) return sqlite3_column_int(row, 0);
+    if (kind == kFloat) return sqlite3_column_double(row, 0);
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
+    return std::string_view(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(row, 0)));
+  }
+
+  // A write the disk refuses is kept and written again before the next one, and by Save.
+  void Store(std::string_view key, std::string_view kind, Value value) {
+    if (wanted.empty() && !db) return;  // closed on purpose: nothing is kept
+    WriteKept();
+    if (kept.empty() && Write(key, kind, value)) return;
+    if (const auto waiting = kept.find(key); waiting != kept.end()) {
+      waiting->second = {kind, ToKept(value)};
+    } else {
+      kept.emplace(std::string(key), Kept{kind, ToKept(value)});
+    }
+  }
+
+  bool Write(std::string_view key, std::string_view kind, Value value) {
+    const int injected = StorageFaults::Take(StorageFaults::Operation::WriteStore);
+    int code = SQLITE_OK;
+    if (set && !injected) {
+      StatementUse use(set);
+      BindText(set, 1, key);
+      BindText(set, 2, kind);
+      std::visit(
+          [&](auto v) {
+            using T = decltype(v);
+            if constexpr (std::is_same_v<T, int>) sqlite3_bind_int(set, 3, v);
+            if constexpr (std::is_same_v<T, double>) sqlite3_bind_double(set, 3, v);
+            if constexpr (std::is_same_v<T, std::string_view>) BindText(set, 3, v);
+          },
+          value);
+      code = sqlite3_step(set);
+      if (code == SQLITE_DONE) {
+        SaveHealth::ReportSuccess(SaveHealth::Source::Store);
+        return true;
+      }
+    }
+    const std::string reason = injected ? SaveHealth::ReasonFor(injected)
+                               : set    ? ReasonOf(db, code)
+                                        : std::string("the store could not be opened");
+    if (SaveHealth::ReportFailure(SaveHealth::Source::Store, reason)) {
+      Log::Error(fmt::format("cannot store the key \"{}\" in {}: {}; kept for the next save", key, wanted, reason));
+    }
+    return false;
+  }
+
+  // False while some write is still refused.
+  bool WriteKept() {
+    while (!kept.empty()) {
+      const auto first = kept.begin();
+      const Value value = std::visit([](const auto& v) { return Value(v); }, first->second.value);
+      if (!Write(first->first, first->second.kind, value)) return false;
+      kept.erase(first);
+    }
+    return true;
   }
 
   bool Contains(std::string_view key) const {
+    if (kept.find(key) != kept.end()) return true;
     if (!has) return false;
     StatementUse use(has);
     BindText(has, 1, key);
@@ -181,6 +321,7 @@ struct KeyValueStore::Impl {
   }
 
   void Delete(std::string_view key) {
+    if (const auto waiting = kept.find(key); waiting != kept.end()) kept.erase(waiting);
     if (!remove) return;
     StatementUse use(remove);
     BindText(remove, 1, key);
@@ -188,6 +329,7 @@ struct KeyValueStore::Impl {
   }
 
   void DeleteAll() {
+    kept.clear();
     if (!removeAll) return;
     StatementUse use(removeAll);
     if (sqlite3_step(removeAll) != SQLITE_DONE) {
@@ -205,7 +347,14 @@ bool KeyValueStore::Open(const std::string& path) {
   if (const std::string folder = std::filesystem::path(path).parent_path().string(); !folder.empty()) {
     Files::CreateFolders(folder);
   }
-  std::optional<OpenFailure> failure = impl_->TryOpen(path);
+  if (const std::optional<std::string> link = LinkAmongStoreFiles(path)) {
+    Log::Warning(fmt::format(
+        "the key-value store's file {} is a symbolic link; left it alone and keep this session's values in memory only",
+        *link));
+    return !impl_->TryOpen(kInMemory);
+  }
+  impl_->wanted = path;
+  std::optional<OpenFailure> failure = impl_->OpenWithRetries(path);
   if (failure && failure->damaged) {
     const std::optional<std::string> kept = SetAside(path);
     if (!kept) {
@@ -215,10 +364,12 @@ bool KeyValueStore::Open(const std::string& path) {
     }
     Log::Warning(fmt::format("the key-value store {} was damaged ({}); kept it as {} and started a fresh one", path,
                              failure->reason, *kept));
-    failure = impl_->TryOpen(path);
+    failure = impl_->OpenWithRetries(path);
   }
   if (failure) {
-    Log::Error(fmt::format("cannot open the key-value store {}: {}", path, failure->reason));
+    Log::Error(
+        fmt::format("cannot open the key-value store {}: {}; trying again at the next save", path, failure->reason));
+    SaveHealth::ReportFailure(SaveHealth::Source::Store, failure->reason);
     return false;
   }
   return true;
@@ -230,39 +381,35 @@ const std::string& KeyValueStore::Path() const { return impl_->path; }
 
 int KeyValueStore::GetInt(std::string_view key, int defaultValue) const {
   int value = defaultValue;
-  impl_->Find(key, kInt, [&](sqlite3_stmt* row) { value = sqlite3_column_int(row, 0); });
+  impl_->Find(key, kInt, [&](Value found) { value = std::get<int>(found); });
   return value;
 }
 
-void KeyValueStore::SetInt(std::string_view key, int value) {
-  impl_->Store(key, kInt, [&](sqlite3_stmt* statement) { sqlite3_bind_int(statement, 3, value); });
-}
+void KeyValueStore::SetInt(std::string_view key, int value) { impl_->Store(key, kInt, value); }
 
 float KeyValueStore::GetFloat(std::string_view key, float defaultValue) const {
   float value = defaultValue;
-  impl_->Find(key, kFloat, [&](sqlite3_stmt* row) { value = static_cast<float>(sqlite3_column_double(row, 0)); });
+  impl_->Find(key, kFloat, [&](Value found) { value = static_cast<float>(std::get<double>(found)); });
   return value;
 }
 
 void KeyValueStore::SetFloat(std::string_view key, float value) {
-  impl_->Store(key, kFloat,
-               [&](sqlite3_stmt* statement) { sqlite3_bind_double(statement, 3, static_cast<double>(value)); });
+  impl_->Store(key, kFloat, static_cast<double>(value));
 }
 
 std::string KeyValueStore::GetString(std::string_view key, std::string_view defaultValue) const {
   std::string value(defaultValue);
-  impl_->Find(key, kString, [&](sqlite3_stmt* row) {
+  impl_->Find(key, kString, [&](Value found) {
+    const std::string_view text = std::get<std::string_view>(found);
     // A value past the limit can only come from another writer or damage: it stays out of the game.
-    const auto bytes = static_cast<std::size_t>(sqlite3_column_bytes(row, 0));
-    if (bytes > kMaxStringBytes) {
+    if (text.size() > kMaxStringBytes) {
       Log::Warning(
           fmt::format("the string \"{}\" in {} holds {} bytes, more than the {} a stored string may "
                       "hold; the default is used",
-                      key, impl_->path, bytes, kMaxStringBytes));
+                      key, impl_->path, text.size(), kMaxStringBytes));
       return;
     }
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
-    value.assign(text ? text : "", bytes);
+    value.assign(text);
   });
   return value;
 }
@@ -275,7 +422,7 @@ void KeyValueStore::SetString(std::string_view key, std::string_view value) {
                     key, value.size(), kMaxStringBytes, impl_->path));
     return;
   }
-  impl_->Store(key, kString, [&](sqlite3_stmt* statement) { BindText(statement, 3, value); });
+  impl_->Store(key, kString, value);
 }
 
 bool KeyValueStore::HasKey(std::string_view key) const { return impl_->Contains(key); }
@@ -283,7 +430,14 @@ void KeyValueStore::DeleteKey(std::string_view key) { impl_->Delete(key); }
 void KeyValueStore::DeleteAll() { impl_->DeleteAll(); }
 
 bool KeyValueStore::Save() {
-  if (!impl_->db) return false;
+  if (!impl_->db && !impl_->wanted.empty()) {
+    if (const std::optional<OpenFailure> failure = impl_->OpenWithRetries(impl_->wanted)) {
+      SaveHealth::ReportFailure(SaveHealth::Source::Store, failure->reason);
+      return false;
+    }
+    Log::Info(fmt::format("opened the key-value store {} at last", impl_->wanted));
+  }
+  if (!impl_->db || !impl_->WriteKept()) return false;
   const int code = sqlite3_wal_checkpoint_v2(impl_->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
   if (code == SQLITE_OK) return true;
   Log::Error(fmt::format("cannot save the key-value store {}: {}", impl_->path, sqlite3_errmsg(impl_->db)));

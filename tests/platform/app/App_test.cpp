@@ -18,6 +18,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/storage/FolderLock.h"
 #include "platform/storage/Prefs.h"
 #include "support/TempFolder.h"
 
@@ -228,4 +229,50 @@ TEST_F(AppTest, ADataFolderThatCannotBeMadeStopsTheRunBeforeAnything) {
   ASSERT_EQ(log.Count(LogLevel::Error), 1u) << "one clear message";
   EXPECT_TRUE(log.Contains(
       LogLevel::Error, "Cannot keep the game's data: cannot create the folder " + file + "/data: Not a directory."));
+}
+
+TEST_F(AppTest, ASecondCopyOnTheSameDataFolderStopsBeforeItOpensTheStore) {
+  std::string problem;
+  std::unique_ptr<FolderLock> firstCopy = FolderLock::Acquire(data_.Path(), problem);
+  ASSERT_TRUE(firstCopy) << problem;
+  LogCapture log;
+  AppOptions options = Headless();
+  options.frames = 5;
+  {
+    App app(options);
+    RegisterTiny(app);
+    EXPECT_EQ(app.Run(), 1);
+  }
+  EXPECT_EQ(FrameCounter::frames, 0);
+  EXPECT_EQ(
+      log.Lines(),
+      (std::vector<LogLine>{{LogLevel::Error, "another copy of the game is using the data folder " + data_.Path()}}));
+  EXPECT_FALSE(std::filesystem::exists(data_.File(Prefs::kFileName)));
+  EXPECT_FALSE(std::filesystem::exists(data_.File(App::kLogFileName)));
+
+  firstCopy.reset();
+  {
+    App app(options);
+    RegisterTiny(app);
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(FrameCounter::frames, 5);
+    EXPECT_FALSE(FolderLock::Acquire(data_.Path(), problem)) << "held for the whole run";
+  }
+  EXPECT_TRUE(FolderLock::Acquire(data_.Path(), problem)) << "the run let the folder go";
+}
+
+TEST_F(AppTest, WhatOpeningTheStoreFindsIsInTheLogFile) {
+  std::ofstream(data_.File(Prefs::kFileName)) << "not a store at all, just some text\n" << std::string(4096, 'z');
+  AppOptions options = Headless();
+  options.frames = 1;
+  {
+    App app(options);
+    RegisterTiny(app);
+    ASSERT_EQ(app.Run(), 0);
+  }
+  std::ifstream file(data_.File(App::kLogFileName));
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("[warning] the key-value store " + data_.File(Prefs::kFileName) + " was damaged"),
+            std::string::npos)
+      << text;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "platform/input/Input.h"
@@ -67,6 +68,22 @@ TEST_F(InputBindingsTest, UnknownTopLevelEntriesAreNamedInOneWarning) {
   const std::string& warning = log_.Lines().back().text;
   for (const char* part : {"\"keyRampSecs\"", "\"somethingNewer\"", "input.json"})
     EXPECT_NE(warning.find(part), std::string::npos) << warning;
+}
+
+TEST_F(InputBindingsTest, ABindingsFileThatIsALinkIsNeitherReadNorWritten) {
+  const std::string elsewhere = data_->File("someone-elses.json");
+  const std::string theirs = R"({"buttons": {"Right": ["l"]}})";
+  ASSERT_TRUE(Files::WriteFileAtomic(elsewhere, theirs));
+  std::filesystem::create_symlink(elsewhere, Path());
+
+  world().input().LoadBindings();
+
+  EXPECT_EQ(world().input().bindings().KeysFor("Right"), (std::vector<KeyCode>{KeyCode::D, KeyCode::RightArrow}));
+  EXPECT_TRUE(std::filesystem::is_symlink(Path()));
+  EXPECT_EQ(Files::ReadFile(elsewhere), theirs);
+  EXPECT_TRUE(log_.Contains(
+      LogLevel::Warning,
+      "The key bindings file " + Path() + " is a symbolic link; it was left alone and the defaults are used."));
 }
 
 TEST_F(InputBindingsTest, ABadFileIsKeptAsideWithAWarningAndTheDefaultsApply) {

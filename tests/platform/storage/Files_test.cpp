@@ -103,11 +103,11 @@ TEST_F(FilesTest, ReadFileRefusesAFileOverItsLimit) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.limit);
     bool tooLarge = !c.reads;
-    EXPECT_EQ(Files::ReadFile(temp.File("bindings.json"), c.limit, &tooLarge).has_value(), c.reads);
+    EXPECT_EQ(Files::ReadFile(temp.File("bindings.json"), Files::Links::Follow, c.limit, &tooLarge).has_value(), c.reads);
     EXPECT_EQ(tooLarge, !c.reads);
   }
   bool tooLarge = false;
-  EXPECT_EQ(Files::ReadFile("/dev/zero", Files::kKilobyte, &tooLarge), std::nullopt);
+  EXPECT_EQ(Files::ReadFile("/dev/zero", Files::Links::Follow, Files::kKilobyte, &tooLarge), std::nullopt);
   EXPECT_TRUE(tooLarge);
   EXPECT_EQ(log.Count(LogLevel::Error), 0u);
   EXPECT_EQ(Files::TooLargeText(Files::kMegabyte), "the file holds more than 1 MB");
@@ -129,6 +129,27 @@ TEST_F(FilesTest, ExistsDeleteAndListSeeRegularFilesOnly) {
   EXPECT_FALSE(Files::FileExists(temp.File("a.txt")));
   EXPECT_TRUE(Files::ListFiles(temp.File("no-such-folder")).empty());
   EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+}
+
+TEST_F(FilesTest, LinksAreSeenAsLinksAndCanBeRefusedOnRead) {
+  ASSERT_TRUE(Files::WriteFileAtomic(temp.File("file"), "contents"));
+  fs::create_directory(temp.File("folder"));
+  fs::create_symlink(temp.File("file"), temp.File("to-file"));
+  fs::create_directory_symlink(temp.File("folder"), temp.File("to-folder"));
+  fs::create_symlink(temp.File("nowhere"), temp.File("dangling"));
+  const std::pair<const char*, Files::EntryKind> kinds[] = {
+      {"file", Files::EntryKind::File},          {"folder", Files::EntryKind::Folder},
+      {"to-file", Files::EntryKind::Link},       {"to-folder", Files::EntryKind::Link},
+      {"dangling", Files::EntryKind::Link},      {"nowhere", Files::EntryKind::Missing},
+      {"file/below", Files::EntryKind::Missing},
+  };
+  for (const auto& [name, kind] : kinds) EXPECT_EQ(Files::KindOf(temp.File(name)), kind) << name;
+  EXPECT_EQ(Files::ListEntries(temp.Path()),
+            (std::vector<std::string>{"dangling", "file", "folder", "to-file", "to-folder"}));
+
+  EXPECT_EQ(Files::ReadFile(temp.File("to-file")), "contents");
+  EXPECT_EQ(Files::ReadFile(temp.File("to-file"), Files::Links::Refuse), std::nullopt);
+  EXPECT_EQ(Files::ReadFile(temp.File("file"), Files::Links::Refuse), "contents");
 }
 
 TEST_F(FilesTest, CreateFoldersBelowAFileFailsWithAnError) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <filesystem>
@@ -11,7 +12,9 @@
 
 #include "platform/core/Log.h"
 #include "platform/storage/Files.h"
+#include "platform/storage/SaveHealth.h"
 #include "platform/storage/SqliteMemory.h"
+#include "platform/storage/StorageFaults.h"
 #include "support/AllocationCounter.h"
 #include "support/TempFolder.h"
 
@@ -248,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(Damage, DamagedStoreTest,
                                            DamageCase{"truncated", TruncateARealStore}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(KeyValueStoreOpenFailureTest, UnopenableStoreIsNotMovedAsideAndBehavesEmpty) {
+TEST(KeyValueStoreOpenFailureTest, UnopenableStoreIsNotMovedAsideAndKeepsTheSessionsValuesInMemory) {
   test_support::TempFolder temp;
   ASSERT_TRUE(Files::WriteFileAtomic(temp.File("plain"), "a file, not a folder"));
   LogCapture log;
@@ -259,10 +262,183 @@ TEST(KeyValueStoreOpenFailureTest, UnopenableStoreIsNotMovedAsideAndBehavesEmpty
   EXPECT_GE(log.Count(LogLevel::Error), 1u);
   EXPECT_EQ(log.Count(LogLevel::Warning), 0u);
   store.SetInt("k", 1);
-  EXPECT_EQ(store.GetInt("k", 3), 3);
-  EXPECT_FALSE(store.HasKey("k"));
-  EXPECT_FALSE(store.Save());
+  EXPECT_EQ(store.GetInt("k", 3), 1);
+  EXPECT_TRUE(store.HasKey("k"));
+  EXPECT_FALSE(store.Save()) << "the folder is still a file";
+  store.Close();
+  EXPECT_EQ(store.GetInt("k", 3), 3) << "closing on purpose drops what waited";
   EXPECT_EQ(Files::ReadFile(temp.File("plain")), "a file, not a folder");
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A store of someone else's, elsewhere, that a link in the data folder points at (or beside).
+class LinkedStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directory(temp.File("data"));
+    fs::create_directory(temp.File("elsewhere"));
+    KeyValueStore theirs;
+    ASSERT_TRUE(theirs.Open(theirPath));
+    theirs.SetInt("Money", 77);
+    theirs.Close();
+    theirBytes = Files::ReadFile(theirPath).value_or("");
+  }
+
+  // Everything in the other folder, which must stay as it was.
+  void ExpectTheirsUntouched() const {
+    EXPECT_EQ(Files::ListEntries(temp.File("elsewhere")), std::vector<std::string>{"theirs.sqlite3"});
+    EXPECT_EQ(Files::ReadFile(theirPath), theirBytes);
+  }
+
+  test_support::TempFolder temp;
+  const std::string path = temp.File("data/prefs.sqlite3");
+  const std::string theirPath = temp.File("elsewhere/theirs.sqlite3");
+  std::string theirBytes;
+};
+
+TEST_F(LinkedStoreTest, AStoreFileThatIsALinkIsLeftAloneAndTheSessionKeepsValuesInMemory) {
+  for (const std::string suffix : {"", "-wal", "-shm"}) {
+    SCOPED_TRACE("a link at prefs.sqlite3" + suffix);
+    fs::remove_all(temp.File("data"));
+    fs::create_directory(temp.File("data"));
+    fs::create_symlink(theirPath + suffix, path + suffix);
+    LogCapture log;
+    KeyValueStore store;
+
+    EXPECT_TRUE(store.Open(path));
+    EXPECT_EQ(store.GetInt("Money", -1), -1) << "their values are not ours";
+    store.SetInt("Money", 5);
+    EXPECT_EQ(store.GetInt("Money"), 5) << "the session still keeps what it stores";
+    EXPECT_TRUE(store.Save());
+    store.Close();
+
+    ExpectTheirsUntouched();
+    EXPECT_TRUE(fs::is_symlink(path + suffix));
+    EXPECT_EQ(
+        log.Lines(),
+        (std::vector<LogLine>{{LogLevel::Warning, "the key-value store's file " + path + suffix +
+                                                      " is a symbolic link; left it alone and keep this session's "
+                                                      "values in memory only"}}));
+  }
+}
+
+TEST_F(LinkedStoreTest, AStoreInALinkedDataFolderIsKeptOnDisk) {
+  fs::create_directory_symlink(temp.File("data"), temp.File("linked-data"));
+  LogCapture log;
+  KeyValueStore store;
+  ASSERT_TRUE(store.Open(temp.File("linked-data/prefs.sqlite3")));
+  store.SetInt("Money", 9);
+  store.Close();
+  ASSERT_TRUE(store.Open(path));
+  EXPECT_EQ(store.GetInt("Money"), 9);
+  EXPECT_TRUE(log.Lines().empty());
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+using StorageFaults::Operation;
+
+// A store on a disk that fails when told to, and the notices the player would see.
+class FailingDiskTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SaveHealth::SetListener([this](const std::string& notice) {
+      notices.push_back(notice);
+      return true;
+    });
+  }
+  void TearDown() override { SaveHealth::SetListener(nullptr); }
+
+  // What a fresh connection finds on disk.
+  int OnDisk(std::string_view key) {
+    KeyValueStore reader;
+    EXPECT_TRUE(reader.Open(path));
+    return reader.GetInt(key, -1);
+  }
+
+  test_support::TempFolder temp;
+  const std::string path = temp.File("prefs.sqlite3");
+  std::vector<std::string> notices;
+  LogCapture log;
+};
+
+TEST_F(FailingDiskTest, AFailureWhileOpeningIsTriedAgain) {
+  struct Case {
+    const char* what;
+    int failures;
+    bool opens;
+  };
+  const Case cases[] = {{"one failure", 1, true}, {"three failures", 3, true}, {"a disk that stays bad", 1000, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    notices.clear();
+    SaveHealth::Reset();
+    StorageFaults::Inject(Operation::OpenStore, EIO, c.failures);
+    KeyValueStore store;
+    EXPECT_EQ(store.Open(path), c.opens);
+    store.SetInt("Money", 12);
+    EXPECT_EQ(store.GetInt("Money"), 12) << "the session keeps what it stored either way";
+    EXPECT_EQ(notices, c.opens ? std::vector<std::string>{}
+                               : std::vector<std::string>{"progress cannot be saved: disk I/O error"});
+
+    StorageFaults::Clear();
+    EXPECT_TRUE(store.Save()) << "the next save opens the store and writes what waited";
+    EXPECT_TRUE(store.IsOpen());
+    EXPECT_EQ(OnDisk("Money"), 12);
+    EXPECT_FALSE(SaveHealth::Failing());
+    store.DeleteAll();
+  }
+}
+
+TEST_F(FailingDiskTest, ARefusedWriteIsKeptAndWrittenByTheNextSaveWithOneNotice) {
+  KeyValueStore store;
+  ASSERT_TRUE(store.Open(path));
+  store.SetInt("Money", 1);
+  StorageFaults::Inject(Operation::WriteStore, ENOSPC, 3);
+
+  store.SetInt("Money", 250);         // refused
+  store.SetString("Sound", "False");  // the kept write goes first, and is refused again
+  EXPECT_EQ(store.GetInt("Money"), 250);
+  EXPECT_EQ(store.GetString("Sound"), "False");
+  EXPECT_TRUE(store.HasKey("Sound"));
+  EXPECT_EQ(OnDisk("Money"), 1);
+  EXPECT_FALSE(store.Save()) << "still refused";
+
+  EXPECT_TRUE(store.Save());
+  EXPECT_EQ(OnDisk("Money"), 250);
+  KeyValueStore reader;
+  ASSERT_TRUE(reader.Open(path));
+  EXPECT_EQ(reader.GetString("Sound"), "False");
+  EXPECT_EQ(notices, std::vector<std::string>{"progress cannot be saved: disk full"}) << "one notice per outage";
+  ASSERT_EQ(log.Count(LogLevel::Error), 1u);
+  EXPECT_NE(log.Lines()[0].text.find(": disk full; kept for the next save"), std::string::npos) << log.Lines()[0].text;
+  EXPECT_EQ(log.Lines()[0].text.find("I/O"), std::string::npos);
+
+  StorageFaults::Inject(Operation::WriteStore, ENOSPC, 1);
+  store.SetInt("Money", 3);
+  EXPECT_EQ(notices.size(), 2u) << "saving worked again, so a new failure is told again";
+}
+
+TEST_F(FailingDiskTest, ADeletedKeyIsNotWrittenBackLater) {
+  KeyValueStore store;
+  ASSERT_TRUE(store.Open(path));
+  StorageFaults::Inject(Operation::WriteStore, ENOSPC, 1);
+  store.SetInt("Money", 250);
+  store.DeleteKey("Money");
+  EXPECT_FALSE(store.HasKey("Money"));
+  EXPECT_TRUE(store.Save());
+  EXPECT_EQ(OnDisk("Money"), -1);
 }
 
 }  // namespace

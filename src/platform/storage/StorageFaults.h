@@ -1,0 +1,19 @@
+#pragma once
+
+namespace engine {
+
+// Makes chosen storage operations fail as the system would, so that a full or failing disk can
+// be met in a test without having one. Nothing fails unless a test asks.
+namespace StorageFaults {
+
+enum class Operation { OpenStore, WriteStore, WriteFile };
+
+// After `skip` more calls of `operation`, the next `times` fail with `errorNumber` (an errno).
+void Inject(Operation operation, int errorNumber, int times = 1, int skip = 0);
+void Clear();
+// For the storage code, at each call of `operation`: 0, or the errno it must fail with.
+int Take(Operation operation);
+
+}  // namespace StorageFaults
+
+}  // namespace engine
