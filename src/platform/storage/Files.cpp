@@ -60,7 +60,9 @@ int WriteAll(int fd, std::string_view bytes) {
 int FillTemporary(const std::string& temporary, std::string_view bytes) {
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return errno;
-  int error = WriteAll(fd, bytes);
+  int error = StorageFaults::Take(StorageFaults::Operation::WriteFile);
+  if (error == 0) error = WriteAll(fd, bytes);
+  if (error == 0) error = StorageFaults::Take(StorageFaults::Operation::SyncFile);
   if (error == 0 && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
   return error;
@@ -68,6 +70,7 @@ int FillTemporary(const std::string& temporary, std::string_view bytes) {
 
 // Makes a rename inside `folder` durable.
 int SyncFolder(const std::string& folder) {
+  if (const int injected = StorageFaults::Take(StorageFaults::Operation::SyncFolder)) return injected;
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno;
   const int error = ::fsync(fd) == 0 ? 0 : errno;
@@ -115,8 +118,8 @@ std::vector<std::string> ListWhere(const std::string& folder, Keep keep) {
 
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, int* errorNumber) {
   const std::string temporary = TemporaryNameFor(path);
-  int error = StorageFaults::Take(StorageFaults::Operation::WriteFile);
-  if (error == 0) error = FillTemporary(temporary, bytes);
+  int error = FillTemporary(temporary, bytes);
+  if (error == 0) error = StorageFaults::Take(StorageFaults::Operation::RenameFile);
   if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
   if (error != 0) {
     ::unlink(temporary.c_str());

@@ -15,7 +15,7 @@ struct Planned {
 
 struct FaultState {
   std::mutex mutex;
-  std::array<Planned, 3> planned;
+  std::array<Planned, kOperationCount> planned;
   // Lets every storage call skip the lock while no test has asked for a fault.
   std::atomic<bool> armed{false};
 };

@@ -6,7 +6,10 @@ namespace engine {
 // be met in a test without having one. Nothing fails unless a test asks.
 namespace StorageFaults {
 
-enum class Operation { OpenStore, WriteStore, WriteFile };
+// The steps of an atomic file write: the bytes into the temporary file, its sync, the rename
+// over the target and the sync of the folder.
+enum class Operation { OpenStore, WriteStore, WriteFile, SyncFile, RenameFile, SyncFolder };
+inline constexpr int kOperationCount = 6;
 
 // After `skip` more calls of `operation`, the next `times` fail with `errorNumber` (an errno).
 void Inject(Operation operation, int errorNumber, int times = 1, int skip = 0);
