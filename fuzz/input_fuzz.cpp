@@ -1,0 +1,34 @@
+// Any bytes, loaded as the key bindings file of the data folder. Whatever loads must save and
+// load again as the same bindings.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "FuzzFolders.h"
+#include "platform/core/Log.h"
+#include "platform/input/InputBindings.h"
+
+namespace {
+
+std::optional<fuzz::ScratchFolder> folder;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // A bad file is set aside with a warning: one per input.
+  engine::Log::SetConsoleLevel(engine::LogLevel::Error);
+  folder.emplace();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  folder->Clear();
+  const std::string path = (folder->path() / engine::InputBindings::kFileName).string();
+  fuzz::WriteFile(path, std::string_view(reinterpret_cast<const char*>(data), size));
+  const std::string saved = engine::InputBindings::Load(path).ToText();
+  const std::optional<engine::InputBindings> again = engine::InputBindings::FromText(saved, nullptr);
+  if (!again || again->ToText() != saved) __builtin_trap();
+  return 0;
+}
