@@ -16,11 +16,7 @@ namespace fuzz {
 
 // Takes every clip event, so that events passed are not logged as unheard.
 struct EventSink : engine::Component, engine::AnimationEventReceiver {
-  int heard = 0;
-  bool OnAnimationEvent(std::string_view, int argument) override {
-    heard += argument;
-    return true;
-  }
+  bool OnAnimationEvent(std::string_view, int) override { return true; }
 };
 
 inline void PlayFigure(engine::AnimatorController& controller) {
