@@ -35,12 +35,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::WriteFile(path, std::string_view(reinterpret_cast<const char*>(data), size));
   engine::KeyValueStore store;
   if (!store.Open(path)) return 0;
-  int sum = 0;
   for (const std::string_view key : kKeys) {
-    sum += store.GetInt(key, 1) + static_cast<int>(store.GetFloat(key, 1.0f) > 0.0f) +
-           static_cast<int>(store.GetString(key, "x").size()) + static_cast<int>(store.HasKey(key));
+    (void)store.GetInt(key, 1);
+    (void)store.GetFloat(key, 1.0f);
+    (void)store.GetString(key, "x");
+    (void)store.HasKey(key);
   }
-  store.SetInt("LevelIndex", sum);
+  store.SetInt("LevelIndex", 2);
+  store.SetFloat("UpgradeLock", 0.5f);
   store.SetString("Cannon0", "{}");
   store.DeleteKey("Money");
   (void)store.Save();
