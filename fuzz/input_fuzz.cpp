@@ -14,6 +14,12 @@ namespace {
 
 std::optional<fuzz::ScratchFolder> folder;
 
+// Compared as values, not as text: a ramp of -0 is saved as "-0", which reads back as 0.
+bool Same(const engine::InputBindings& a, const engine::InputBindings& b) {
+  return a.buttons() == b.buttons() && a.keyRampSeconds() == b.keyRampSeconds() &&
+         a.gamepadDeadZone() == b.gamepadDeadZone();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -27,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   folder->Clear();
   const std::string path = (folder->path() / engine::InputBindings::kFileName).string();
   fuzz::WriteFile(path, std::string_view(reinterpret_cast<const char*>(data), size));
-  const std::string saved = engine::InputBindings::Load(path).ToText();
-  const std::optional<engine::InputBindings> again = engine::InputBindings::FromText(saved, nullptr);
-  if (!again || again->ToText() != saved) __builtin_trap();
+  const engine::InputBindings loaded = engine::InputBindings::Load(path);
+  const std::optional<engine::InputBindings> again = engine::InputBindings::FromText(loaded.ToText(), nullptr);
+  if (!again || !Same(*again, loaded)) __builtin_trap();
   return 0;
 }
