@@ -13,7 +13,7 @@ void CapsuleCollider::Describe(reflect::TypeBuilder<CapsuleCollider>& type) {
   type.Base<Collider>()
       .Field("radius", &CapsuleCollider::radius_)
       .Field("height", &CapsuleCollider::height_)
-      .Field("direction", &CapsuleCollider::direction_);
+      .Field("direction", &CapsuleCollider::direction_, {0, 2});
 }
 
 void CapsuleCollider::SetRadius(float radius) {

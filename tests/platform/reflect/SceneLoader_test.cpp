@@ -309,6 +309,10 @@ TEST_F(SceneLoaderTest, BrokenFilesStopWithTheFileAndTheJsonPath) {
        "vars/Bad.asset.json: /value: expected a number, got \"x\" (referred to by scenes/Bad.scene.json: "
        "/objects/0/components/Door/tuning)"},
       {R"({"objects": {}})", "scenes/Bad.scene.json: /objects: expected an array of objects, got an object"},
+      // A capsule lies along x, y or z: another number would index past the scale's three axes.
+      {R"({"objects": [{"components": {"CapsuleCollider": {"direction": 2147483647}}}]})",
+       "scenes/Bad.scene.json: /objects/0/components/CapsuleCollider/direction: expected an integer from 0 to 2, got "
+       "2147483647"},
   };
   for (const Case& k : cases) {
     Journal().clear();
