@@ -438,9 +438,14 @@ bool KeyValueStore::Save() {
     Log::Info(fmt::format("opened the key-value store {} at last", impl_->wanted));
   }
   if (!impl_->db || !impl_->WriteKept()) return false;
-  const int code = sqlite3_wal_checkpoint_v2(impl_->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  const int injected = StorageFaults::Take(StorageFaults::Operation::SaveStore);
+  const int code = injected ? SQLITE_IOERR
+                            : sqlite3_wal_checkpoint_v2(impl_->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
   if (code == SQLITE_OK) return true;
-  Log::Error(fmt::format("cannot save the key-value store {}: {}", impl_->path, sqlite3_errmsg(impl_->db)));
+  // The checkpoint syncs the file: a disk that fails there has not got what was written.
+  const std::string reason = injected ? SaveHealth::ReasonFor(injected) : ReasonOf(impl_->db, code);
+  SaveHealth::ReportFailure(SaveHealth::Source::Store, reason);
+  Log::Error(fmt::format("cannot save the key-value store {}: {}", impl_->path, reason));
   return false;
 }
 

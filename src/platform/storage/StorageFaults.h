@@ -6,10 +6,11 @@ namespace engine {
 // be met in a test without having one. Nothing fails unless a test asks.
 namespace StorageFaults {
 
-// The steps of an atomic file write: the bytes into the temporary file, its sync, the rename
-// over the target and the sync of the folder.
-enum class Operation { OpenStore, WriteStore, WriteFile, SyncFile, RenameFile, SyncFolder };
-inline constexpr int kOperationCount = 6;
+// SaveStore is the store's checkpoint, which moves its journal into the file and syncs it. The
+// others are the steps of an atomic file write: the bytes into the temporary file, its sync, the
+// rename over the target and the sync of the folder.
+enum class Operation { OpenStore, WriteStore, SaveStore, WriteFile, SyncFile, RenameFile, SyncFolder };
+inline constexpr int kOperationCount = 7;
 
 // After `skip` more calls of `operation`, the next `times` fail with `errorNumber` (an errno).
 void Inject(Operation operation, int errorNumber, int times = 1, int skip = 0);

@@ -401,6 +401,25 @@ TEST_F(FailingDiskTest, AFailureWhileOpeningIsTriedAgain) {
   }
 }
 
+// A checkpoint that fails (its sync, say) is told as such, with the disk's own reason.
+TEST_F(FailingDiskTest, AFailedCheckpointIsReported) {
+  KeyValueStore store;
+  ASSERT_TRUE(store.Open(path));
+  store.SetInt("Money", 7);
+  for (const int error : {ENOSPC, EIO}) {
+    SCOPED_TRACE(error);
+    notices.clear();
+    SaveHealth::Reset();
+    StorageFaults::Inject(Operation::SaveStore, error);
+    EXPECT_FALSE(store.Save());
+    const std::string reason = error == ENOSPC ? "disk full" : "disk I/O error";
+    EXPECT_EQ(notices, std::vector<std::string>{"progress cannot be saved: " + reason});
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "cannot save the key-value store " + path + ": " + reason));
+    EXPECT_TRUE(store.Save()) << "the next checkpoint goes through";
+  }
+  EXPECT_EQ(OnDisk("Money"), 7);
+}
+
 TEST_F(FailingDiskTest, ARefusedWriteIsKeptAndWrittenByTheNextSaveWithOneNotice) {
   KeyValueStore store;
   ASSERT_TRUE(store.Open(path));
