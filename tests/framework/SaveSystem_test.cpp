@@ -585,9 +585,8 @@ TEST_F(SaveSystemTest, PlainNamesAreAccepted) {
 
 TEST_F(SaveSystemTest, AFailedWriteIsAnErrorAndLeavesTheOldRecord) {
   SaveSystem::SaveAsJSON(UnlockableData{40, false}, "Zone");
-  const std::string folder = temp.File("Saves");
-  ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
-  if (::access(folder.c_str(), W_OK) == 0) GTEST_SKIP() << "permissions are not enforced for this user";
+  // The folder refuses the new file, as a read-only one would.
+  engine::StorageFaults::Inject(engine::StorageFaults::Operation::WriteFile, EACCES);
 
   SaveSystem::SaveAsJSON(UnlockableData{0, true}, "Zone");
 
@@ -598,8 +597,8 @@ TEST_F(SaveSystemTest, AFailedWriteIsAnErrorAndLeavesTheOldRecord) {
 
 TEST_F(SaveSystemTest, AnUnreadableRecordIsKeptAsideBeforeTheOwnerWritesDefaults) {
   SaveSystem::SaveAsJSON(UnlockableData{40, false}, "Zone");
-  ASSERT_EQ(::chmod(Saved("Zone.txt").c_str(), 0), 0);
-  if (::access(Saved("Zone.txt").c_str(), R_OK) == 0) GTEST_SKIP() << "permissions are not enforced for this user";
+  // The file refuses to be read, as one without read permission would.
+  engine::StorageFaults::Inject(engine::StorageFaults::Operation::ReadFile, EACCES);
 
   std::optional<UnlockableData> zone;
   EXPECT_FALSE(SaveSystem::LoadFromJSON("Zone", zone));

@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "platform/storage/Files.h"
+#include "platform/storage/StorageFaults.h"
 
 namespace engine {
 
@@ -84,8 +85,9 @@ std::string DataFolder::WhyUnusable(const std::string& path) {
   fs::create_directories(path, error);
   if (error) return "cannot create the folder " + path + ": " + error.message();
   const std::string probe = WithoutTrailingSeparators(path) + "/.write-probe-" + std::to_string(::getpid());
-  const int file = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (file < 0) return "cannot write in the folder " + path + ": " + std::strerror(errno);
+  const int injected = StorageFaults::Take(StorageFaults::Operation::WriteFile);
+  const int file = injected ? -1 : ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (file < 0) return "cannot write in the folder " + path + ": " + std::strerror(injected ? injected : errno);
   ::close(file);
   ::unlink(probe.c_str());
   return {};

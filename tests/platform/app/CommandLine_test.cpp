@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/storage/StorageFaults.h"
 #include "support/TempFolder.h"
 
 using namespace engine;
@@ -117,13 +118,12 @@ TEST_F(CommandLineTest, RefusedValuesStopWithOneClearLine) {
   }
 }
 
-// Root writes in a folder whatever its mode says; the probe finds that out, and this test then
-// has nothing to show.
+// The folder refuses the probe file, as a read-only one would (root writes in one whatever its
+// mode says, so the refusal is made to happen).
 TEST_F(CommandLineTest, AReadOnlyDataFolderIsRefused) {
   const std::string folder = temp_.File("read-only");
   std::filesystem::create_directory(folder);
-  ::chmod(folder.c_str(), 0555);
-  if (::access(folder.c_str(), W_OK) == 0) GTEST_SKIP() << "permissions are not enforced for this user";
+  StorageFaults::Inject(StorageFaults::Operation::WriteFile, EACCES);
   const CommandLine command = Parse({"--data-dir", folder});
   EXPECT_EQ(command.exitCode, CommandLine::kBadUsage);
   EXPECT_EQ(FirstLine(command.error), "--data-dir: cannot write in the folder " + folder + ": Permission denied");

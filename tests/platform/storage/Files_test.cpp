@@ -1,4 +1,5 @@
 #include "platform/storage/Files.h"
+#include "platform/storage/StorageFaults.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -64,13 +65,13 @@ TEST_F(FilesTest, FailedAtomicWriteLeavesTheOldStateAndLogsTheFileAndReason) {
   EXPECT_TRUE(Files::ListFiles(temp.Path()).empty()) << "a temporary was left behind";
 }
 
+// The folder refuses the temporary file, as a read-only one would (for every user, root too).
 TEST_F(FilesTest, AtomicWriteIntoAnUnwritableFolderKeepsTheOldFile) {
   const std::string folder = temp.File("locked");
   const std::string path = folder + "/record.txt";
   ASSERT_TRUE(Files::CreateFolders(folder));
   ASSERT_TRUE(Files::WriteFileAtomic(path, "old"));
-  ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
-  if (::access(folder.c_str(), W_OK) == 0) GTEST_SKIP() << "permissions are not enforced for this user";
+  StorageFaults::Inject(StorageFaults::Operation::WriteFile, EACCES);
 
   EXPECT_FALSE(Files::WriteFileAtomic(path, "new"));
   EXPECT_EQ(Files::ReadFile(path), "old");
