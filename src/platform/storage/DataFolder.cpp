@@ -87,7 +87,12 @@ std::string DataFolder::WhyUnusable(const std::string& path) {
   const std::string probe = WithoutTrailingSeparators(path) + "/.write-probe-" + std::to_string(::getpid());
   const int injected = StorageFaults::Take(StorageFaults::Operation::WriteFile);
   const int file = injected ? -1 : ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (file < 0) return "cannot write in the folder " + path + ": " + std::strerror(injected ? injected : errno);
+  if (file < 0) {
+    const int error = injected ? injected : errno;
+    // A full or failing disk is no reason not to play: the player is told once a save fails.
+    if (error == ENOSPC || error == EDQUOT || error == EIO) return {};
+    return "cannot write in the folder " + path + ": " + std::strerror(error);
+  }
   ::close(file);
   ::unlink(probe.c_str());
   return {};

@@ -129,6 +129,16 @@ TEST_F(CommandLineTest, AReadOnlyDataFolderIsRefused) {
   EXPECT_EQ(FirstLine(command.error), "--data-dir: cannot write in the folder " + folder + ": Permission denied");
 }
 
+// A full or failing disk still lets the game start: the player is told once a save fails.
+TEST_F(CommandLineTest, AFullOrFailingDataFolderIsStillPlayedIn) {
+  for (const int error : {ENOSPC, EIO}) {
+    SCOPED_TRACE(error);
+    StorageFaults::Inject(StorageFaults::Operation::WriteFile, error);
+    const CommandLine command = Parse({"--data-dir", temp_.Path()});
+    EXPECT_FALSE(command.exitCode) << command.error;
+  }
+}
+
 TEST_F(CommandLineTest, HelpAndVersionStopWithoutAnError) {
   const CommandLine help = Parse({"--help"});
   EXPECT_EQ(help.exitCode, 0);
