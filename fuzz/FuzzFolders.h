@@ -4,6 +4,7 @@
 // shipped one except for the file being fuzzed.
 #include <stdlib.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -35,6 +36,8 @@ class ScratchFolder {
   void Clear() const {
     for (const auto& entry : std::filesystem::directory_iterator(path_)) std::filesystem::remove_all(entry.path());
   }
+  // Empties the folder and leaves one file, `name`, holding `contents`; its path.
+  std::string Hold(std::string_view name, std::string_view contents) const;
 
  private:
   std::filesystem::path path_;
@@ -42,6 +45,18 @@ class ScratchFolder {
 
 inline void WriteFile(const std::filesystem::path& path, std::string_view contents) {
   std::ofstream(path, std::ios::binary | std::ios::trunc).write(contents.data(), std::ssize(contents));
+}
+
+inline std::string ScratchFolder::Hold(std::string_view name, std::string_view contents) const {
+  Clear();
+  const std::filesystem::path file = path_ / name;
+  WriteFile(file, contents);
+  return file.string();
+}
+
+// The fuzzer's input as the contents of a file.
+inline std::string_view Bytes(const std::uint8_t* data, std::size_t size) {
+  return {reinterpret_cast<const char*>(data), size};
 }
 
 // The shipped asset folder seen through links, with `input` (a path under it, such as

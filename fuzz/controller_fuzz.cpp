@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  assets->Write(std::string_view(reinterpret_cast<const char*>(data), size));
+  assets->Write(fuzz::Bytes(data, size));
   engine::reflect::ReadError fault;
   if (auto* controller =
           dynamic_cast<engine::AnimatorController*>(engine::reflect::AssetDatabase::Load(kInput, &fault))) {

@@ -30,9 +30,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  folder->Clear();
-  const std::string path = (folder->path() / engine::InputBindings::kFileName).string();
-  fuzz::WriteFile(path, std::string_view(reinterpret_cast<const char*>(data), size));
+  const std::string path = folder->Hold(engine::InputBindings::kFileName, fuzz::Bytes(data, size));
   const engine::InputBindings loaded = engine::InputBindings::Load(path);
   const std::optional<engine::InputBindings> again = engine::InputBindings::FromText(loaded.ToText(), nullptr);
   if (!again || !Same(*again, loaded)) __builtin_trap();

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  assets->Write(std::string_view(reinterpret_cast<const char*>(data), size));
+  assets->Write(fuzz::Bytes(data, size));
   {
     engine::World world;
     world.RegisterScene("Fuzz", [](engine::Scene& scene) {

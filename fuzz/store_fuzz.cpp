@@ -30,9 +30,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  folder->Clear();
-  const std::string path = (folder->path() / engine::Prefs::kFileName).string();
-  fuzz::WriteFile(path, std::string_view(reinterpret_cast<const char*>(data), size));
+  const std::string path = folder->Hold(engine::Prefs::kFileName, fuzz::Bytes(data, size));
   engine::KeyValueStore store;
   if (!store.Open(path)) return 0;
   for (const std::string_view key : kKeys) {

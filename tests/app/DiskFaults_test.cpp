@@ -6,16 +6,14 @@
 #include <sstream>
 #include <string>
 
-#include "GameTypes.h"
 #include "autoplay/AutoplayBot.h"
 #include "framework/Singleton.h"
 #include "platform/app/App.h"
-#include "platform/reflect/AssetDatabase.h"
-#include "platform/reflect/EngineTypes.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Prefs.h"
 #include "platform/storage/SaveHealth.h"
 #include "platform/storage/StorageFaults.h"
+#include "support/GameSceneFixture.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -27,17 +25,13 @@ constexpr const char* kProbeKey = "DiskFaultsProbe";
 class DiskFaults : public ::testing::Test {
  protected:
   void SetUp() override {
-    unsetenv("BASTION_ASSET_DIR");  // the shipped assets
-    engine::reflect::AssetDatabase::Reset();
-    engine::reflect::RegisterEngineTypes();
-    RegisterGameTypes();
-    KORVEL::Singleton<>::SetQuitting(false);
+    test_support::UseShippedGame();
     engine::App::SetAutoplay([this](engine::World& world) { AutoplayBot::Start(world, bot_); });
   }
   void TearDown() override {
     engine::App::SetAutoplay({});
     engine::StorageFaults::Clear();
-    engine::reflect::AssetDatabase::Reset();
+    test_support::ForgetShippedAssets();
   }
 
   // One run of the game, as one start of the program would be.

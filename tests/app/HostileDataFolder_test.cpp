@@ -10,16 +10,13 @@
 #include <map>
 #include <string>
 
-#include "GameTypes.h"
 #include "framework/SaveSystem.h"
-#include "framework/Singleton.h"
 #include "platform/app/App.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputBindings.h"
-#include "platform/reflect/AssetDatabase.h"
-#include "platform/reflect/EngineTypes.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Prefs.h"
+#include "support/GameSceneFixture.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -57,14 +54,8 @@ struct HostileCase {
 
 class HostileDataFolder : public ::testing::TestWithParam<HostileCase> {
  protected:
-  void SetUp() override {
-    unsetenv("BASTION_ASSET_DIR");  // the shipped assets
-    engine::reflect::AssetDatabase::Reset();
-    engine::reflect::RegisterEngineTypes();
-    RegisterGameTypes();
-    KORVEL::Singleton<>::SetQuitting(false);
-  }
-  void TearDown() override { engine::reflect::AssetDatabase::Reset(); }
+  void SetUp() override { test_support::UseShippedGame(); }
+  void TearDown() override { test_support::ForgetShippedAssets(); }
 
   test_support::TempFolder root_;
 };

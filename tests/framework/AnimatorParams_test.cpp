@@ -5,11 +5,10 @@
 #include <set>
 #include <string>
 
-#include "GameTypes.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/reflect/AssetDatabase.h"
-#include "platform/reflect/EngineTypes.h"
+#include "support/GameSceneFixture.h"
 
 using KORVEL::AnimatorParams;
 using engine::AnimatorParameterType;
@@ -38,10 +37,7 @@ TEST(AnimatorParams, EachIdNamesAParameterOfItsControllerOfTheKindTheGameSets) {
       {AnimatorParams::Dance, kHumanoid, AnimatorParameterType::Bool},
       {AnimatorParams::Start, kTransition, AnimatorParameterType::Trigger},
   };
-  unsetenv("BASTION_ASSET_DIR");  // the shipped assets
-  engine::reflect::AssetDatabase::Reset();
-  engine::reflect::RegisterEngineTypes();
-  RegisterGameTypes();
+  test_support::UseShippedGame();
   std::set<int> distinct;
   for (const auto& p : params) {
     const auto* controller = engine::reflect::AssetDatabase::Load<engine::AnimatorController>(p.controller);
@@ -54,7 +50,7 @@ TEST(AnimatorParams, EachIdNamesAParameterOfItsControllerOfTheKindTheGameSets) {
     distinct.insert(p.id);
   }
   EXPECT_EQ(distinct.size(), std::size(params));
-  engine::reflect::AssetDatabase::Reset();
+  test_support::ForgetShippedAssets();
 }
 
 }  // namespace

@@ -10,19 +10,25 @@
 
 namespace test_support {
 
-void GameSceneFixture::SetUp() {
-  WorldFixture::SetUp();
+void UseShippedGame() {
   unsetenv("BASTION_ASSET_DIR");  // the shipped assets
   engine::reflect::AssetDatabase::Reset();
   engine::reflect::RegisterEngineTypes();
   RegisterGameTypes();
   KORVEL::Singleton<>::SetQuitting(false);
+}
+
+void ForgetShippedAssets() { engine::reflect::AssetDatabase::Reset(); }
+
+void GameSceneFixture::SetUp() {
+  WorldFixture::SetUp();
+  UseShippedGame();
   ASSERT_GT(engine::reflect::LoadAllSceneFiles(world()), 0u);
 }
 
 void GameSceneFixture::TearDown() {
   WorldFixture::TearDown();
-  engine::reflect::AssetDatabase::Reset();
+  ForgetShippedAssets();
 }
 
 void GameSceneFixture::LoadShippedScene(const std::string& name) {

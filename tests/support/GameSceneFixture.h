@@ -3,6 +3,12 @@
 
 namespace test_support {
 
+// Every engine and game type registered, reading the shipped assets afresh, with the scene
+// services free to be found: the state a start of the game program begins from.
+void UseShippedGame();
+// Forgets the assets UseShippedGame read.
+void ForgetShippedAssets();
+
 // The world with every engine and game type registered and the shipped scene files known by
 // name, as the game starts them.
 class GameSceneFixture : public WorldFixture {
