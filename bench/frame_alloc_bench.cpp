@@ -101,7 +101,6 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
   state.counters["allocations_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
   state.counters["running_tweens"] = static_cast<double>(Tweens::Count());
   state.counters["scheduled_routines"] = static_cast<double>(RoutineScheduler::ScheduledCount());
-  Tweens::Reset();
 }
 BENCHMARK(BM_SteadyFrameAllocations)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
@@ -275,7 +274,6 @@ struct DefenseScene {
 void BM_DefenseFrameAllocations(benchmark::State& state) {
   RegisterTypes();
   Random::InitState(1234);
-  Tweens::Reset();
   {
     DefenseScene defense;
     const auto& kinds = defense.waves->enemyTemplate;
@@ -307,7 +305,6 @@ void BM_DefenseFrameAllocations(benchmark::State& state) {
     state.counters["bombs_made"] = defense.pools->bomb.ObjectPool.CountAll();
     state.counters["explosions_made"] = defense.pools->explosion.ObjectPool.CountAll();
   }
-  Tweens::Reset();
 }
 BENCHMARK(BM_DefenseFrameAllocations)->Iterations(10000)->Unit(benchmark::kMicrosecond);
 }  // namespace

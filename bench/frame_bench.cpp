@@ -52,6 +52,7 @@
 #include "defense/Enemy.h"
 #include "framework/Singleton.h"
 #include "platform/app/World.h"
+#include "platform/core/Context.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/nav/NavDetourAccess.h"
@@ -368,7 +369,7 @@ struct BareYard {
     const btTransform rootPose = PoseOf(rootNode);
     bare.heading = rootPose.getRotation();
     const Vec3 at = rootNode.position();
-    dtCrowd& engineCrowd = DetourCrowd(World::Current().navigation());
+    dtCrowd& engineCrowd = DetourCrowd(Current<NavigationWorld>());
     bare.agent = crowd->addAgent(&at.x, &ParamsNear(engineCrowd, at));
     for (const Rigidbody* body : enemy.sceneObject().GetComponentsInChildren<Rigidbody>()) {
       if (!body->enabled()) continue;
@@ -490,7 +491,6 @@ void BM_ChaseFrame(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   RegisterTypes();
   Random::InitState(1234);
-  Tweens::Reset();
   {
     EngineYard yard(count);
     if (static_cast<int>(yard.enemies.size()) != count) {
@@ -554,7 +554,6 @@ void BM_ChaseFrame(benchmark::State& state) {
     CostByCount()[count].engine = engineTime / frames;
     CostByCount()[count].raw = rawTime / frames;
   }
-  Tweens::Reset();
 }
 BENCHMARK(BM_ChaseFrame)
     ->Arg(10)
@@ -574,7 +573,6 @@ void BM_EngineAloneFrame(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   RegisterTypes();
   Random::InitState(1234);
-  Tweens::Reset();
   {
     EngineYard yard(count);
     if (static_cast<int>(yard.enemies.size()) != count || !yard.EnterTheChase()) {
@@ -597,7 +595,6 @@ void BM_EngineAloneFrame(benchmark::State& state) {
     double& alone = CostByCount()[count].alone;
     alone = alone > 0.0 ? std::min(alone, engineTime / frames) : engineTime / frames;
   }
-  Tweens::Reset();
 }
 BENCHMARK(BM_EngineAloneFrame)
     ->Arg(100)

@@ -8,6 +8,7 @@
 
 #include "platform/app/Window.h"
 #include "platform/app/World.h"
+#include "platform/core/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GlRenderBackend.h"
 #include "platform/render/Light.h"
@@ -15,7 +16,6 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/NullRenderBackend.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/render/Screen.h"
 #include "platform/scene/SceneObject.h"
 #include "support/AllocationCounter.h"
 
@@ -47,7 +47,7 @@ void Run(benchmark::State& state, RenderBackend& backend) {
   Material material("Enemy");
   material.SetColor(Color{0.8f, 0.2f, 0.2f, 1.0f});
   World world;
-  RenderSystem render(world, backend);
+  RenderSystem& render = world.AttachRenderer(backend);
   BuildBoxes(world, material, boxes);
   for (int i = 0; i < 3; ++i) {  // warm up: storage reaches its steady size
     world.Step(kFrame);

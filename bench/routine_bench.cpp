@@ -29,7 +29,7 @@ Routine CountWaits(int* counter, const WaitForSeconds* wait) {
   }
 }
 
-void NextFrameTick() { ++Time::Mutable().frameCount; }
+void NextFrameTick() { ++Time::Clock().frameCount; }
 
 void BM_RoutineResume(benchmark::State& state) {
   World world;

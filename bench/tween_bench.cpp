@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/app/World.h"
 #include "platform/tween/Tweens.h"
 
 namespace {
@@ -62,7 +63,7 @@ void BM_HandLoop(benchmark::State& state) {
 
 template <class Make>
 void RunTweens(benchmark::State& state, Make make) {
-  engine::Tweens::Reset();
+  const engine::World world;  // a fresh tween pool
   const auto count = static_cast<std::size_t>(state.range(0));
   std::vector<float> values(count, 0.0f);
   for (std::size_t i = 0; i < count; ++i) make(values[i], 1.0f + static_cast<float>(i)).SetEase(EaseOf(state));
@@ -72,7 +73,6 @@ void RunTweens(benchmark::State& state, Make make) {
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
-  engine::Tweens::Reset();
 }
 
 // The common case: a float in memory.

@@ -3,6 +3,7 @@
 #include "framework/GameController.h"
 #include "framework/LevelController.h"
 #include "platform/app/World.h"
+#include "platform/core/Context.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputBindings.h"
@@ -94,7 +95,7 @@ void AutoplayBot::TapVictoryButton() {
 
 // A press and a release in one go: the button reads "down" for exactly one frame.
 void AutoplayBot::PressPush() {
-  const engine::Input* input = engine::Input::Current();
+  const engine::Input* input = engine::TryCurrent<engine::Input>();
   if (!input) return;
   const auto& keys = input->bindings().KeysFor(engine::InputBindings::kPush);
   if (keys.empty()) return;

@@ -5,6 +5,7 @@
 
 #include "framework/Extentions.h"
 #include "platform/app/World.h"
+#include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 
@@ -64,7 +65,7 @@ int Helper::DigitCount(int val) {
 std::string Helper::Abbreviate(double value) { return Extentions::Abbreviate(value, 2); }
 
 engine::SceneObject* Helper::Find(std::string_view name) {
-  engine::World* world = engine::World::TryCurrent();
+  engine::World* world = engine::TryCurrent<engine::World>();
   return world ? world->scene().Find(name) : nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include "framework/SaveSystem.h"
 #include "platform/anim/Animator.h"
 #include "platform/app/World.h"
+#include "platform/core/Context.h"
 #include "platform/core/Time.h"
 #include "platform/reflect/Type.h"
 #include "platform/scene/Scene.h"
@@ -27,7 +28,7 @@ void LevelManager::OnAwake() { _transition = sceneObject().GetComponentInChildre
 void LevelManager::OnStart() { StartRoutine(RevealLevel()); }
 
 engine::Routine LevelManager::RevealLevel() {
-  _activeSceneName = engine::World::Current().activeSceneName();
+  _activeSceneName = engine::Current<engine::World>().activeSceneName();
   ShowTransition(true);
   co_await Extentions::WaitFor(kTransitionSeconds);
   ShowTransition(false);
@@ -58,5 +59,5 @@ engine::Routine LevelManager::LoadLevelAsynchronously(std::string sceneName) {
   ShowTransition(true);
   if (auto* animator = _transition.get()) animator->SetTrigger(KORVEL::AnimatorParams::Start);
   co_await Extentions::WaitFor(kTransitionSeconds);
-  engine::World::Current().LoadScene(sceneName);
+  engine::Current<engine::World>().LoadScene(sceneName);
 }

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "framework/CachedBehaviour.h"
-#include "platform/app/World.h"
+#include "platform/scene/Scene.h"
+#include "platform/core/Context.h"
 #include "platform/core/Ref.h"
 #include "platform/core/TypeName.h"
 
@@ -83,7 +84,7 @@ class Singleton : public Singleton<> {
   }
 
   static T* FindOrCreate(const std::string& typeName) {
-    engine::Scene& scene = engine::World::Current().scene();
+    engine::Scene& scene = engine::Current<engine::Scene>();
     const std::vector<T*> found = scene.FindObjectsOfType<T>();
     if (found.size() > 1) {
       LogDuplicates(typeName, found.size());

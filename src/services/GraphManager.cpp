@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "platform/core/Color.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/reflect/Type.h"
-#include "platform/render/Screen.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "framework/GameController.h"
+#include "platform/core/Screen.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Screen.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/SceneObject.h"
 #include "player/CameraFollow.h"

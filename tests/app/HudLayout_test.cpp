@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "economy/UIManager.h"
+#include "platform/core/Screen.h"
 #include "platform/render/FontAtlas.h"
-#include "platform/render/Screen.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/RectTransform.h"

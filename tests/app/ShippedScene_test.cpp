@@ -4,17 +4,17 @@
 
 #include <memory>
 
+#include "../platform/render/GraphicsLeakGuard.h"
 #include "platform/app/Window.h"
+#include "platform/core/Screen.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GlRenderBackend.h"
 #include "platform/render/Image.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/render/Screen.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "support/GameSceneFixture.h"
-#include "../platform/render/GraphicsLeakGuard.h"
 
 using namespace engine;
 
@@ -31,10 +31,11 @@ class ShippedScene : public test_support::GameSceneFixture {
     window_ = Window::Open({.width = kWidth, .height = kHeight, .offscreen = true}, error);
     if (window_) gl_ = GlRenderBackend::Create(error);
     if (!gl_) GTEST_SKIP() << "No OpenGL 3.3 context can be made here: " << error;
-    render_ = std::make_unique<RenderSystem>(world(), *gl_);
+    render_ = &world().AttachRenderer(*gl_);
   }
   void TearDown() override {
-    render_.reset();
+    world().DetachRenderer();
+    render_ = nullptr;
     gl_.reset();
     window_.reset();
     GameSceneFixture::TearDown();
@@ -52,7 +53,7 @@ class ShippedScene : public test_support::GameSceneFixture {
 
   std::unique_ptr<Window> window_;
   std::unique_ptr<GlRenderBackend> gl_;
-  std::unique_ptr<RenderSystem> render_;
+  RenderSystem* render_ = nullptr;  // the world\'s
 };
 }  // namespace
 
@@ -75,7 +76,8 @@ TEST_F(ShippedScene, LevelOneShowsTheFloorTheFenceTheHudAndTheJoystick) {
   const Vec3 floor = camera->WorldToScreenPoint(Vec3(-5.0f, 0.0f, 2.0f));
   const Vec3 fence = camera->WorldToScreenPoint(Vec3(-5.0f, 1.8f, 11.8f));
   const Color32 f = picture.At(static_cast<int>(floor.x), static_cast<int>(floor.y));
-  EXPECT_TRUE(Greenish(f)) << "the floor at " << floor.x << "," << floor.y << ": " << int(f.r) << " " << int(f.g) << " " << int(f.b);
+  EXPECT_TRUE(Greenish(f)) << "the floor at " << floor.x << "," << floor.y << ": " << int(f.r) << " " << int(f.g) << " "
+                           << int(f.b);
   EXPECT_TRUE(Brownish(picture.At(static_cast<int>(fence.x), static_cast<int>(fence.y)))) << "the fence";
 
   // The level label sits at the top centre: some of its strokes are white.

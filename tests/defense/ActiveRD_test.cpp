@@ -107,7 +107,7 @@ class ActiveRDTest : public test_support::GameSceneFixture {
   // is the one the get-up finds even while a limp arm still trembles.
   // `before` runs just before that frame.
   void GetUpNow(ActiveRD& ragdoll, const std::function<void()>& before = {}) {
-    while (engine::Time::Mutable().physicsAccumulator + kFrame >= engine::Time::kPhysicsStep - 1e-6) Frames(1);
+    while (engine::Time::Clock().physicsAccumulator + kFrame >= engine::Time::kPhysicsStep - 1e-6) Frames(1);
     if (before) before();
     ragdoll.RagdollOut();
     Frames(1);
@@ -214,11 +214,11 @@ TEST_F(ActiveRDTest, AThrownRagdollFallsAndComesToRestOnTheFloorInOnePiece) {
   ActiveRD& ragdoll = Spawn(Vec3(0.0f, 2.0f, 0.0f));
   Frames(1);
   const Vec3 start = Hips(ragdoll).position();
-  const double thrownAt = engine::Time::Mutable().fixedTime;
+  const double thrownAt = engine::Time::Clock().fixedTime;
   ragdoll.RagdollIn(engine::axis::forward, 6.0f, false, true);
   // In the air every part flies alike, so the hips follow the throw and gravity (a step of slack).
   Seconds(0.4f);
-  const float flight = static_cast<float>(engine::Time::Mutable().fixedTime - thrownAt);
+  const float flight = static_cast<float>(engine::Time::Clock().fixedTime - thrownAt);
   const float g = 9.81f;
   ExpectNear(Hips(ragdoll).position(), start + Vec3(0.0f, -0.5f * g * flight * flight, 6.0f * flight), 0.1f);
 

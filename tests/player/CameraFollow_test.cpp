@@ -103,7 +103,7 @@ TEST_F(CameraFollowTest, SmoothFollowClosesSpeedTimesStepOfTheGapAndSnapsOnLongS
   };
   for (const Row& row : {Row{0.02f, 0.2f}, Row{0.05f, 0.5f}, Row{0.1f, 1.0f}, Row{0.15f, 1.0f}, Row{0.5f, 1.0f}}) {
     camera_->SetPosition({0.0f, 0.0f, 0.0f});
-    Time::Mutable().deltaTime = row.step;
+    Time::Clock().deltaTime = row.step;
     camera.SmoothFollow();
     EXPECT_NEAR(camera_->position().x, 10.0f * row.closed, 1e-4f) << "a step of " << row.step << " s";
   }

@@ -7,8 +7,8 @@
 
 #include "framework/GameController.h"
 #include "framework/Singleton.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Time.h"
-#include "platform/render/Screen.h"
 #include "platform/render/ScreenDrawList.h"
 #include "platform/scene/SceneObject.h"
 #include "support/WorldFixture.h"

@@ -3,7 +3,6 @@
 #include "platform/core/Random.h"
 #include "platform/sdk/Haptics.h"
 #include "platform/sdk/ReviewService.h"
-#include "platform/tween/Tweens.h"
 
 namespace test_support {
 
@@ -12,13 +11,11 @@ void WorldFixture::SetUp() {
   engine::Random::InitState(1234);
   engine::Haptics::Reset();
   engine::ReviewService::Reset();
-  engine::Tweens::Reset();
   world_ = std::make_unique<engine::World>();
 }
 
 void WorldFixture::TearDown() {
   world_.reset();
-  engine::Tweens::Reset();
   data_.reset();
 }
 

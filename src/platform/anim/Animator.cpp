@@ -5,6 +5,7 @@
 
 #include "platform/anim/AnimationEventReceiver.h"
 #include "platform/anim/AnimatorSystem.h"
+#include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/reflect/Type.h"
 #include "platform/scene/Node.h"
@@ -60,7 +61,7 @@ bool AnimatorStateInfo::IsName(std::string_view name) const {
 
 Animator::Animator() { layers_.emplace_back(kBaseLayerName, 1.0f, std::string()); }
 
-Animator::~Animator() { AnimatorSystem::Remove(*this); }
+Animator::~Animator() { LeaveSystem(); }
 
 void Animator::Describe(reflect::TypeBuilder<Animator>& type) {
   type.Field("controller", &Animator::controller_)
@@ -80,9 +81,13 @@ void Animator::Prepare() const {
   if (controller_ != applied_) const_cast<Animator*>(this)->SetController(controller_.get());
 }
 
-void Animator::OnEnable() { AnimatorSystem::Add(*this); }
+void Animator::OnEnable() { Current<AnimatorSystem>().Add(*this); }
 
-void Animator::OnDisable() { AnimatorSystem::Remove(*this); }
+void Animator::OnDisable() { LeaveSystem(); }
+
+void Animator::LeaveSystem() {
+  if (system_) system_->Remove(*this);
+}
 
 void Animator::SetController(AnimatorController* controller) {
   controller_ = controller;

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/anim/AnimatorHash.h"
 #include "platform/anim/AnimatorController.h"
+#include "platform/anim/AnimatorHash.h"
 #include "platform/anim/AnimatorSkeleton.h"
 #include "platform/anim/HumanBone.h"
 #include "platform/anim/LayerPlayback.h"
@@ -22,6 +22,8 @@ class TypeBuilder;
 }  // namespace engine::reflect
 
 namespace engine {
+
+class AnimatorSystem;
 
 class Node;
 
@@ -117,6 +119,7 @@ class Animator : public Component {
 
  private:
   friend class AnimatorSystem;
+  void LeaveSystem();
 
   struct Parameter {
     std::string name;
@@ -183,6 +186,7 @@ class Animator : public Component {
   std::vector<std::size_t> graphParameters_;  // index in parameters_ of each controller parameter
   std::vector<PassedEvent> passedEvents_;
   std::size_t systemIndex_ = static_cast<std::size_t>(-1);
+  AnimatorSystem* system_ = nullptr;  // the one it is enabled in
 
   std::unordered_map<int, std::size_t> parameterIndex_;
   std::map<std::string, float> layerWeights_;  // default weights by layer name, over the controller's

@@ -13,6 +13,7 @@ constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 void AnimatorSystem::Add(Animator& animator) {
   if (animator.systemIndex_ != kNone) return;
   animator.systemIndex_ = members_.size();
+  animator.system_ = this;
   members_.push_back(&animator);
 }
 
@@ -21,6 +22,7 @@ void AnimatorSystem::Remove(Animator& animator) {
   // Leaves a hole, so an update walking the list by index keeps its place.
   members_[animator.systemIndex_] = nullptr;
   animator.systemIndex_ = kNone;
+  animator.system_ = nullptr;
   holes_ = true;
   if (!updating_) Compact();
 }

@@ -43,7 +43,7 @@ App::App(AppOptions options) : options_(std::move(options)), world_(std::make_un
 
 App::~App() {
   Audio::Shutdown();
-  render_.reset();
+  world_->DetachRenderer();
   backend_.reset();  // its GL objects go while the window's context lives
   window_.reset();
   world_.reset();
@@ -131,7 +131,7 @@ bool App::OpenRenderer() {
     Log::Info("Drawing with " + gl->rendererName() + " (" + window_->videoDriver() + ").");
     backend_ = std::move(gl);
   }
-  render_ = std::make_unique<RenderSystem>(*world_, *backend_);
+  render_ = &world_->AttachRenderer(*backend_);
   return true;
 }
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/render/Screen.h"
+#include "platform/core/Screen.h"
 
 namespace engine {
 
@@ -83,7 +83,7 @@ class App {
   std::unique_ptr<World> world_;
   std::unique_ptr<Window> window_;
   std::unique_ptr<RenderBackend> backend_;
-  std::unique_ptr<RenderSystem> render_;
+  RenderSystem* render_ = nullptr;  // the world's
   std::string outcome_;
 };
 

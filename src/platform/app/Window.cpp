@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/app/InputSink.h"
 #include "platform/app/World.h"
-#include "platform/render/Screen.h"
+#include "platform/core/Screen.h"
+#include "platform/input/InputSink.h"
 
 namespace engine {
 

@@ -8,52 +8,86 @@
 
 #include "platform/anim/AnimatorSystem.h"
 #include "platform/audio/Audio.h"
+#include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/nav/NavigationWorld.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/RenderRegistry.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/routine/Routine.h"
+#include "platform/tween/TweenStore.h"
 #include "platform/tween/TweenUpdate.h"
 #include "platform/ui/UiSystem.h"
 
 namespace engine {
 
-namespace {
-World* current = nullptr;
-}
-
-World::World() : scene_(std::make_unique<Scene>("Scene")), navigation_(std::make_unique<NavigationWorld>()) {
-  assert(!current && "only one world at a time");
-  current = this;
-  Time::Reset();
+World::World() {
+  context_.Enter();
+  context_.Provide<World>(this);
+  tweens_ = std::make_unique<tween_detail::TweenStore>();
+  context_.Provide<tween_detail::TweenStore>(tweens_.get());
+  routines_ = std::make_unique<RoutineSchedule>();
+  context_.Provide<RoutineSchedule>(routines_.get());
+  animators_ = std::make_unique<AnimatorSystem>();
+  context_.Provide<AnimatorSystem>(animators_.get());
+  drawn_ = std::make_unique<RenderRegistry>();
+  context_.Provide<RenderRegistry>(drawn_.get());
+  navigation_ = std::make_unique<NavigationWorld>();
+  context_.Provide<NavigationWorld>(navigation_.get());
   physics_ = std::make_unique<PhysicsWorld>();
-  AddPhaseHandler(FramePhase::PhysicsSimulation, [this] { physics_->Step(Time::kPhysicsStep); });
-  AddPhaseHandler(FramePhase::Navigation, [this] { navigation_->Update(Time::deltaTime()); });
-  AddPhaseHandler(FramePhase::Animation, [] { AnimatorSystem::Update(Time::deltaTime()); });
+  context_.Provide<PhysicsWorld>(physics_.get());
   input_ = std::make_unique<Input>();
+  context_.Provide<Input>(input_.get());
   ui_ = std::make_unique<UiSystem>();
+  context_.Provide<UiSystem>(ui_.get());
   input_->SetInterceptor(ui_.get());
+  UseScene(std::make_unique<Scene>("Scene"));
+  AddPhaseHandler(FramePhase::PhysicsSimulation, [this] { physics_->Step(Time::kPhysicsStep); });
   AddPhaseHandler(FramePhase::Input, [this] { input_->Update(); });
-  AddPhaseHandler(FramePhase::Draw, [this] { ui_->Draw(); });
+  AddPhaseHandler(FramePhase::Navigation, [this] { navigation_->Update(Time::deltaTime()); });
+  AddPhaseHandler(FramePhase::Animation, [this] { animators_->Update(Time::deltaTime()); });
+  AddPhaseHandler(FramePhase::Draw, [this] {
+    ui_->Draw();
+    if (render_) render_->Gather();
+  });
 }
 
 World::~World() {
-  scene_->DestroyAll(true);
-  scene_.reset();
-  if (current == this) current = nullptr;
+  {
+    const Context::Scope running(context_);
+    scene_->DestroyAll(true);
+    scene_.reset();
+    render_.reset();
+    ui_.reset();
+    input_.reset();
+    physics_.reset();
+    navigation_.reset();
+  }
+  context_.Leave();
 }
 
-World& World::Current() {
-  assert(current && "no world is running");
-  return *current;
+void World::UseScene(std::unique_ptr<Scene> scene) {
+  scene_ = std::move(scene);
+  context_.Provide<Scene>(scene_.get());
 }
 
-World* World::TryCurrent() { return current; }
+RenderSystem& World::AttachRenderer(RenderBackend& backend) {
+  render_ = std::make_unique<RenderSystem>(backend);
+  context_.Provide<RenderSystem>(render_.get());
+  return *render_;
+}
+
+void World::DetachRenderer() {
+  context_.Provide<RenderSystem>(nullptr);
+  render_.reset();
+}
 
 void World::RegisterScene(const std::string& name, SceneBuilder builder) { builders_[name] = std::move(builder); }
 
 bool World::LoadSceneNow(const std::string& name) {
+  const Context::Scope running(context_);
   const auto found = builders_.find(name);
   if (found == builders_.end()) {
     Log::Error("There is no scene named " + name + ".");
@@ -62,7 +96,7 @@ bool World::LoadSceneNow(const std::string& name) {
   auto next = std::make_unique<Scene>(name);
   scene_->HandOverKept(*next);
   scene_->DestroyAll(true);
-  scene_ = std::move(next);
+  UseScene(std::move(next));
   scene_->BeginBuild();
   try {
     found->second(*scene_);
@@ -79,7 +113,7 @@ void World::DiscardHalfBuiltScene() {
   auto empty = std::make_unique<Scene>(scene_->name());
   scene_->HandOverKept(*empty);
   scene_->DestroyAll(true);
-  scene_ = std::move(empty);
+  UseScene(std::move(empty));
 }
 
 void World::LoadScene(const std::string& name) { pendingLoad_ = name; }
@@ -92,7 +126,7 @@ void World::ApplySceneLoad() {
 }
 
 void World::PhysicsStep() {
-  TimeState& t = Time::Mutable();
+  TimeState& t = context_.clock;
   const float frameDelta = t.deltaTime;
   t.inPhysicsStep = true;
   t.deltaTime = Time::kPhysicsStep;
@@ -106,6 +140,7 @@ void World::PhysicsStep() {
 }
 
 void World::Step(float frameDelta) {
+  const Context::Scope running(context_);
   const float realDelta = std::min(frameDelta, kMaximumDeltaTime);
   const float scaledDelta = realDelta * Time::clockRate();
   const float largestFrame = std::max(realDelta, kLargestFastFrame);
@@ -126,7 +161,7 @@ void World::Step(float frameDelta) {
 }
 
 void World::RunFrame(float unscaledDelta, float scaledDelta) {
-  TimeState& t = Time::Mutable();
+  TimeState& t = context_.clock;
   t.unscaledDeltaTime = unscaledDelta;
   t.unscaledTime += unscaledDelta;
   t.deltaTime = scaledDelta;
@@ -160,15 +195,19 @@ void World::StepFrames(int frames, float frameDelta) {
 }
 
 void World::StepSeconds(float seconds, float frameDelta) {
-  const double end = Time::unscaledTimeAsDouble() + seconds - 1e-6;
-  while (Time::unscaledTimeAsDouble() < end && !quitRequested_) Step(frameDelta);
+  const double end = context_.clock.unscaledTime + seconds - 1e-6;
+  while (context_.clock.unscaledTime < end && !quitRequested_) Step(frameDelta);
 }
 
-void World::NotifyFocus(bool hasFocus) { scene_->NotifyFocus(hasFocus); }
+void World::NotifyFocus(bool hasFocus) {
+  const Context::Scope running(context_);
+  scene_->NotifyFocus(hasFocus);
+}
 
 void World::Quit() {
   if (quitRequested_) return;
   quitRequested_ = true;
+  const Context::Scope running(context_);
   scene_->NotifyQuit();
 }
 

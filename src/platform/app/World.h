@@ -7,31 +7,37 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Context.h"
 #include "platform/core/Time.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/SceneBuilder.h"
 
 namespace engine {
 
-class NavigationWorld;
+class AnimatorSystem;
 class Input;
-class UiSystem;
+class NavigationWorld;
 class PhysicsWorld;
-
-// Thrown by a scene builder that cannot build its scene (a bad scene file); the text says what
-// and where. The load stops: the world logs the text and is left with an empty scene.
-class SceneBuildError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+class RenderBackend;
+class RenderSystem;
+class UiSystem;
+struct RenderRegistry;
+struct RoutineSchedule;
+namespace tween_detail {
+class TweenStore;
+}
 
 // Where engine modules join the frame (see the frame order on Scene).
 enum class FramePhase { PhysicsSimulation, Input, Navigation, Animation, Draw };
 
 // The driver of the running game: the clock, the loaded scene, scene loading by name, and the
-// frame loop. One world exists at a time; the window loop and the headless runs step it.
+// frame loop. It owns the engine's run-time state (its Context: clock, screen, physics,
+// navigation, input, interface, tweens, routines, animators, what is drawn) and makes it current
+// from its construction on, and again whenever it is stepped, loads a scene or is torn down, so
+// that several worlds may live in one process. The window loop and the headless runs step it.
 class World {
  public:
-  using SceneBuilder = std::function<void(Scene&)>;
+  using SceneBuilder = engine::SceneBuilder;
   static constexpr float kMaximumDeltaTime = 1.0f / 3.0f;
   // A frame carries no more game time than the larger of its real time and this. A step on a
   // faster clock is split into several frames, so that whatever moves once a frame (tweens,
@@ -46,14 +52,17 @@ class World {
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
-  static World& Current();
-  static World* TryCurrent();
-
+  Context& context() { return context_; }
   Scene& scene() { return *scene_; }
   PhysicsWorld& physics() { return *physics_; }
   NavigationWorld& navigation() { return *navigation_; }
   Input& input() { return *input_; }
   UiSystem& ui() { return *ui_; }
+  // Draws the world through `backend` from now on, gathering the scene at every drawing phase;
+  // the backend must outlive the world or DetachRenderer.
+  RenderSystem& AttachRenderer(RenderBackend& backend);
+  void DetachRenderer();
+  RenderSystem* renderer() { return render_.get(); }
 
   void RegisterScene(const std::string& name, SceneBuilder builder);
   bool HasScene(const std::string& name) const { return builders_.count(name) > 0; }
@@ -93,11 +102,21 @@ class World {
   // Drops what a failed builder left half built, keeping the objects kept on load.
   void DiscardHalfBuiltScene();
 
-  std::unique_ptr<Scene> scene_;
-  std::unique_ptr<NavigationWorld> navigation_;  // freed after the scene, whose agents and sources leave it
+  void UseScene(std::unique_ptr<Scene> scene);
+
+  // Declared first, so that it goes last: everything below leaves it on the way out. The systems
+  // are freed after the scene, whose components leave them.
+  Context context_;
+  std::unique_ptr<tween_detail::TweenStore> tweens_;
+  std::unique_ptr<RoutineSchedule> routines_;
+  std::unique_ptr<AnimatorSystem> animators_;
+  std::unique_ptr<RenderRegistry> drawn_;
+  std::unique_ptr<NavigationWorld> navigation_;
+  std::unique_ptr<PhysicsWorld> physics_;
   std::unique_ptr<Input> input_;
-  std::unique_ptr<UiSystem> ui_;  // freed after the scene, whose canvases leave it
-  std::unique_ptr<PhysicsWorld> physics_;  // freed after the scene, whose colliders leave it
+  std::unique_ptr<UiSystem> ui_;
+  std::unique_ptr<RenderSystem> render_;
+  std::unique_ptr<Scene> scene_;
   std::map<std::string, SceneBuilder> builders_;
   std::string pendingLoad_;
   std::vector<PhaseHandler> handlers_;

@@ -12,7 +12,7 @@
 namespace engine {
 
 namespace {
-Input* current = nullptr;
+Input* Active() { return TryCurrent<Input>(); }
 
 // The longest of the sources; on equal lengths the earlier one.
 Vec2 Strongest(const Vec2& a, const Vec2& b, const Vec2& c) {
@@ -28,18 +28,12 @@ Vec2 HeldToUnitLength(const Vec2& v) {
 }
 }  // namespace
 
-Input::Input() {
-  current = this;
-  InputSink::Install(this);
-}
+Input::Input() { InputSink::Install(this); }
 
 Input::~Input() {
   for (ScriptedInput* script : scripts_) script->input_ = nullptr;
   if (InputSink::Installed() == this) InputSink::Install(nullptr);
-  if (current == this) current = nullptr;
 }
-
-Input* Input::Current() { return current; }
 
 int Input::AxisIndex(std::string_view name) {
   for (int i = 0; i < 4; ++i)
@@ -55,28 +49,28 @@ int Input::KeySlot(KeyCode key) {
 // ---- Reads -----------------------------------------------------------------------------------
 
 float Input::GetAxis(std::string_view name) {
-  if (!current) return 0.0f;
+  if (!Active()) return 0.0f;
   const int index = AxisIndex(name);
   if (index < 0) {
-    current->WarnUnknownAxis(name);
+    Active()->WarnUnknownAxis(name);
     return 0.0f;
   }
-  if (!current->scripts_.empty())
-    if (const std::optional<float> set = current->scripts_.back()->axes_[index]) return *set;
-  return current->axes_[index];
+  if (!Active()->scripts_.empty())
+    if (const std::optional<float> set = Active()->scripts_.back()->axes_[index]) return *set;
+  return Active()->axes_[index];
 }
 
 bool Input::GetKey(KeyCode key) {
   const int slot = KeySlot(key);
-  return current && slot >= 0 && current->keysHeld_[slot];
+  return Active() && slot >= 0 && Active()->keysHeld_[slot];
 }
 bool Input::GetKeyDown(KeyCode key) {
   const int slot = KeySlot(key);
-  return current && slot >= 0 && current->keysDown_[slot];
+  return Active() && slot >= 0 && Active()->keysDown_[slot];
 }
 bool Input::GetKeyUp(KeyCode key) {
   const int slot = KeySlot(key);
-  return current && slot >= 0 && current->keysUp_[slot];
+  return Active() && slot >= 0 && Active()->keysUp_[slot];
 }
 
 bool Input::AnyKeyOf(std::string_view button, const std::bitset<kKeySlots>& keys) const {
@@ -85,28 +79,30 @@ bool Input::AnyKeyOf(std::string_view button, const std::bitset<kKeySlots>& keys
   return false;
 }
 
-bool Input::GetButton(std::string_view button) { return current && current->AnyKeyOf(button, current->keysHeld_); }
-bool Input::GetButtonDown(std::string_view button) { return current && current->AnyKeyOf(button, current->keysDown_); }
-bool Input::GetButtonUp(std::string_view button) { return current && current->AnyKeyOf(button, current->keysUp_); }
+bool Input::GetButton(std::string_view button) { return Active() && Active()->AnyKeyOf(button, Active()->keysHeld_); }
+bool Input::GetButtonDown(std::string_view button) {
+  return Active() && Active()->AnyKeyOf(button, Active()->keysDown_);
+}
+bool Input::GetButtonUp(std::string_view button) { return Active() && Active()->AnyKeyOf(button, Active()->keysUp_); }
 
-bool Input::GetPointer() { return current && !current->pointers_.empty(); }
-bool Input::GetPointerDown() { return current && current->pointerDown_; }
-bool Input::GetPointerUp() { return current && current->pointerUp_; }
-Vec2 Input::pointerPosition() { return current ? current->pointerPosition_ : Vec2(0.0f); }
+bool Input::GetPointer() { return Active() && !Active()->pointers_.empty(); }
+bool Input::GetPointerDown() { return Active() && Active()->pointerDown_; }
+bool Input::GetPointerUp() { return Active() && Active()->pointerUp_; }
+Vec2 Input::pointerPosition() { return Active() ? Active()->pointerPosition_ : Vec2(0.0f); }
 
 bool Input::GetGamepadButton(GamepadButton button) {
   const auto slot = static_cast<std::size_t>(button);
-  return current && slot < kPadButtons && current->padHeld_[slot];
+  return Active() && slot < kPadButtons && Active()->padHeld_[slot];
 }
 bool Input::GetGamepadButtonDown(GamepadButton button) {
   const auto slot = static_cast<std::size_t>(button);
-  return current && slot < kPadButtons && current->padDown_[slot];
+  return Active() && slot < kPadButtons && Active()->padDown_[slot];
 }
 
 bool Input::Rebind(std::string_view button, std::vector<KeyCode> keys) {
-  if (!current) return false;
-  current->bindings_.Bind(button, std::move(keys));
-  return current->bindingsPath_.empty() || current->bindings_.Save(current->bindingsPath_);
+  if (!Active()) return false;
+  Active()->bindings_.Bind(button, std::move(keys));
+  return Active()->bindingsPath_.empty() || Active()->bindings_.Save(Active()->bindingsPath_);
 }
 
 void Input::WarnUnknownAxis(std::string_view name) {

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/app/InputSink.h"
 #include "platform/core/Math.h"
 #include "platform/input/InputBindings.h"
+#include "platform/input/InputSink.h"
 #include "platform/input/Joystick.h"
 #include "platform/input/KeyCode.h"
 #include "platform/input/KeyboardAxes.h"
@@ -38,8 +38,6 @@ class Input final : public InputSink {
   ~Input() override;
   Input(const Input&) = delete;
   Input& operator=(const Input&) = delete;
-
-  static Input* Current();
 
   // The reads of the current input; zero and false when there is none. An unknown axis name
   // reads 0 and is logged once.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/render/Screen.h"
+#include "platform/core/Screen.h"
 
 namespace engine {
 

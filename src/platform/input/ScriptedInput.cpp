@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 
 namespace engine {
 
-ScriptedInput::ScriptedInput() : input_(Input::Current()) {
+ScriptedInput::ScriptedInput() : input_(TryCurrent<Input>()) {
   if (input_)
     input_->AddScript(*this);
   else

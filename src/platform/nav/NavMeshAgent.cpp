@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/app/World.h"
+#include "platform/core/Context.h"
 #include "platform/nav/NavCrowd.h"
 #include "platform/nav/NavigationWorld.h"
 #include "platform/reflect/Type.h"
@@ -20,8 +20,8 @@ void NavMeshAgent::Describe(reflect::TypeBuilder<NavMeshAgent>& type) {
 }
 
 NavCrowd* NavMeshAgent::crowd() const {
-  World* world = World::TryCurrent();
-  return world ? &world->navigation().crowd() : nullptr;
+  NavigationWorld* navigation = TryCurrent<NavigationWorld>();
+  return navigation ? &navigation->crowd() : nullptr;
 }
 
 void NavMeshAgent::SetSpeed(float metresPerSecond) {

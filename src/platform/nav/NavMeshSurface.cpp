@@ -1,6 +1,6 @@
 #include "platform/nav/NavMeshSurface.h"
 
-#include "platform/app/World.h"
+#include "platform/core/Context.h"
 #include "platform/nav/NavigationWorld.h"
 #include "platform/reflect/Type.h"
 
@@ -11,15 +11,15 @@ void NavMeshSurface::Describe(reflect::TypeBuilder<NavMeshSurface>& type) {
 }
 
 void NavMeshSurface::Rebuild() {
-  if (World* world = World::TryCurrent()) world->navigation().Rebuild();
+  if (NavigationWorld* navigation = TryCurrent<NavigationWorld>()) navigation->Rebuild();
 }
 
 void NavMeshSurface::OnEnable() {
-  if (World* world = World::TryCurrent()) world->navigation().KeepInStep(true);
+  if (NavigationWorld* navigation = TryCurrent<NavigationWorld>()) navigation->KeepInStep(true);
 }
 
 void NavMeshSurface::OnDisable() {
-  if (World* world = World::TryCurrent()) world->navigation().KeepInStep(false);
+  if (NavigationWorld* navigation = TryCurrent<NavigationWorld>()) navigation->KeepInStep(false);
 }
 
 }  // namespace engine

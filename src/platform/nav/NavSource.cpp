@@ -1,6 +1,6 @@
 #include "platform/nav/NavSource.h"
 
-#include "platform/app/World.h"
+#include "platform/core/Context.h"
 #include "platform/nav/NavigationWorld.h"
 
 namespace engine {
@@ -8,11 +8,11 @@ namespace engine {
 NavSource::~NavSource() = default;
 
 void NavSource::OnEnable() {
-  if (World* world = World::TryCurrent()) world->navigation().AddSource(*this);
+  if (NavigationWorld* navigation = TryCurrent<NavigationWorld>()) navigation->AddSource(*this);
 }
 
 void NavSource::OnDisable() {
-  if (World* world = World::TryCurrent()) world->navigation().RemoveSource(*this);
+  if (NavigationWorld* navigation = TryCurrent<NavigationWorld>()) navigation->RemoveSource(*this);
 }
 
 }  // namespace engine

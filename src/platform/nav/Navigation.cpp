@@ -1,23 +1,23 @@
 #include "platform/nav/Navigation.h"
 
-#include "platform/app/World.h"
+#include "platform/core/Context.h"
 #include "platform/nav/NavSurface.h"
 #include "platform/nav/NavigationWorld.h"
 
 namespace engine {
 
-const NavSettings& Navigation::settings() { return World::Current().navigation().settings(); }
+const NavSettings& Navigation::settings() { return Current<NavigationWorld>().settings(); }
 
-void Navigation::SetSettings(const NavSettings& settings) { World::Current().navigation().SetSettings(settings); }
+void Navigation::SetSettings(const NavSettings& settings) { Current<NavigationWorld>().SetSettings(settings); }
 
-void Navigation::Build() { World::Current().navigation().Build(); }
+void Navigation::Build() { Current<NavigationWorld>().Build(); }
 
-void Navigation::Rebuild() { World::Current().navigation().Rebuild(); }
+void Navigation::Rebuild() { Current<NavigationWorld>().Rebuild(); }
 
-bool Navigation::HasSurface() { return World::Current().navigation().surface().built(); }
+bool Navigation::HasSurface() { return Current<NavigationWorld>().surface().built(); }
 
 std::optional<Vec3> Navigation::SamplePosition(const Vec3& point, float maxDistance) {
-  return World::Current().navigation().SamplePosition(point, maxDistance);
+  return Current<NavigationWorld>().SamplePosition(point, maxDistance);
 }
 
 }  // namespace engine

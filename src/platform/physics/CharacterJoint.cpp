@@ -1,5 +1,6 @@
 #include "platform/physics/CharacterJoint.h"
 
+#include "platform/core/Context.h"
 #include "platform/reflect/Type.h"
 
 #include "platform/physics/BulletScene.h"
@@ -25,7 +26,7 @@ CharacterJoint::~CharacterJoint() {
 }
 
 void CharacterJoint::OnEnable() {
-  if (PhysicsWorld* world = PhysicsWorld::TryCurrent()) world->Simulation().Enable(*this);
+  if (PhysicsWorld* world = TryCurrent<PhysicsWorld>()) world->Simulation().Enable(*this);
 }
 
 void CharacterJoint::OnDisable() {

@@ -1,5 +1,6 @@
 #include "platform/physics/CollisionMatrix.h"
 
+#include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Layers.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -13,7 +14,7 @@ void CollisionMatrix::Describe(reflect::TypeBuilder<CollisionMatrix>& type) {
 }
 
 void CollisionMatrix::OnEnable() {
-  PhysicsWorld* world = PhysicsWorld::TryCurrent();
+  PhysicsWorld* world = TryCurrent<PhysicsWorld>();
   if (!world) return;
   for (const std::vector<std::string>& names : ignoredPairs) {
     const int a = names.size() == 2 ? Layers::NameToLayer(names[0]) : -1;
@@ -32,7 +33,7 @@ void CollisionMatrix::OnEnable() {
 }
 
 void CollisionMatrix::OnDisable() {
-  if (PhysicsWorld* world = PhysicsWorld::TryCurrent())
+  if (PhysicsWorld* world = TryCurrent<PhysicsWorld>())
     for (const auto& [a, b] : applied_) world->IgnoreLayerCollision(a, b, false);
   applied_.clear();
 }

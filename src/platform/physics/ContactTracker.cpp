@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/core/Context.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -13,7 +14,9 @@
 namespace engine::detail {
 
 namespace {
-ContactTracker* active = nullptr;
+// Bullet has one pair of contact callbacks for the process; they go to the tracker of the world
+// that is running (worlds step, and remove bodies, while they are current).
+int liveTrackers = 0;
 
 const ObjectInfo* InfoOf(const btCollisionObject* object) {
   return static_cast<const ObjectInfo*>(object->getUserPointer());
@@ -58,22 +61,29 @@ void ForEachReceiver(SceneObject& object, Component::ContactHook hook, Call call
 }  // namespace
 
 ContactTracker::ContactTracker() {
-  assert(!active && "one contact tracker at a time");
-  active = this;
-  gContactStartedCallback = &ContactTracker::Started;
-  gContactEndedCallback = &ContactTracker::Ended;
+  Context* context = Context::Current();
+  assert(context && !context->Find<ContactTracker>() && "one contact tracker per running world");
+  context->Provide<ContactTracker>(this);
+  if (liveTrackers++ == 0) {
+    gContactStartedCallback = &ContactTracker::Started;
+    gContactEndedCallback = &ContactTracker::Ended;
+  }
 }
 
 ContactTracker::~ContactTracker() {
-  gContactStartedCallback = nullptr;
-  gContactEndedCallback = nullptr;
-  active = nullptr;
+  if (Context* context = Context::Current(); context && context->Find<ContactTracker>() == this)
+    context->Provide<ContactTracker>(nullptr);
+  if (--liveTrackers == 0) {
+    gContactStartedCallback = nullptr;
+    gContactEndedCallback = nullptr;
+  }
 }
 
 // Manifolds of objects without records (a query's probe, another Bullet world) are none of ours.
 void ContactTracker::Started(btPersistentManifold* const& manifold) {
   const ObjectInfo* a = InfoOf(manifold->getBody0());
   const ObjectInfo* b = InfoOf(manifold->getBody1());
+  ContactTracker* active = TryCurrent<ContactTracker>();
   if (!active || !a || !b) return;
   if (Plain(*a, *b)) {
     active->changes_.push_back({MakePair<Pair>(a->collider, b->collider, manifold), true,
@@ -86,6 +96,7 @@ void ContactTracker::Started(btPersistentManifold* const& manifold) {
 void ContactTracker::Ended(btPersistentManifold* const& manifold) {
   const ObjectInfo* a = InfoOf(manifold->getBody0());
   const ObjectInfo* b = InfoOf(manifold->getBody1());
+  ContactTracker* active = TryCurrent<ContactTracker>();
   if (!active || !a || !b) return;
   if (Plain(*a, *b)) {
     active->changes_.push_back({MakePair<Pair>(a->collider, b->collider, nullptr), false,
@@ -240,9 +251,9 @@ void ContactTracker::Send(Kind kind, ColliderRecord& self, ColliderRecord& other
         break;
     }
   };
-  const Component::ContactHook hook = kind == Kind::TriggerEnter ? Component::kTriggerEnterHook
-                                     : kind == Kind::TriggerStay  ? Component::kTriggerStayHook
-                                     : kind == Kind::TriggerExit  ? Component::kTriggerExitHook
+  const Component::ContactHook hook = kind == Kind::TriggerEnter  ? Component::kTriggerEnterHook
+                                      : kind == Kind::TriggerStay ? Component::kTriggerStayHook
+                                      : kind == Kind::TriggerExit ? Component::kTriggerExitHook
                                                                   : Component::kContactEnterHook;
   SceneObject& object = own.sceneObject();
   SceneObject* bodyObject = self.body && self.body->rigidbody ? &self.body->rigidbody->sceneObject() : nullptr;

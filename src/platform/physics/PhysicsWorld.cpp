@@ -8,26 +8,9 @@
 
 namespace engine {
 
-namespace {
-PhysicsWorld* current = nullptr;
-}
+PhysicsWorld::PhysicsWorld() = default;
 
-PhysicsWorld::PhysicsWorld() {
-  assert(!current && "only one physics world at a time");
-  current = this;
-}
-
-PhysicsWorld::~PhysicsWorld() {
-  simulation_.reset();
-  if (current == this) current = nullptr;
-}
-
-PhysicsWorld* PhysicsWorld::TryCurrent() { return current; }
-
-PhysicsWorld& PhysicsWorld::Current() {
-  assert(current && "no physics world is running");
-  return *current;
-}
+PhysicsWorld::~PhysicsWorld() { simulation_.reset(); }
 
 detail::BulletScene& PhysicsWorld::Simulation() {
   if (!simulation_) simulation_ = std::make_unique<detail::BulletScene>(settings_);

@@ -48,9 +48,6 @@ class PhysicsWorld {
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-  static PhysicsWorld* TryCurrent();
-  static PhysicsWorld& Current();
-
   void Step(float dt);
 
   const PhysicsSettings& settings() const { return settings_; }

@@ -1,5 +1,6 @@
 #include "platform/physics/Rigidbody.h"
 
+#include "platform/core/Context.h"
 #include "platform/reflect/Type.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -49,7 +50,7 @@ Rigidbody::~Rigidbody() {
 }
 
 void Rigidbody::OnEnable() {
-  if (PhysicsWorld* world = PhysicsWorld::TryCurrent()) world->Simulation().Enable(*this);
+  if (PhysicsWorld* world = TryCurrent<PhysicsWorld>()) world->Simulation().Enable(*this);
 }
 
 void Rigidbody::OnDisable() {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/app/World.h"
+#include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeName.h"
 #include "platform/reflect/AssetDatabase.h"
@@ -75,7 +76,7 @@ class Cloner {
   std::vector<Copy> components_;
 };
 
-Scene& SceneFor(Node* parent) { return parent ? parent->sceneObject().scene() : World::Current().scene(); }
+Scene& SceneFor(Node* parent) { return parent ? parent->sceneObject().scene() : Current<Scene>(); }
 }  // namespace
 
 SceneObject* Instantiate(const reflect::Prefab& prefab, Node* parent) {

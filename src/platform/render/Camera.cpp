@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Screen.h"
 #include "platform/reflect/Type.h"
-#include "platform/render/Screen.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/SceneObject.h"
 
 namespace engine {
 
-Camera::Camera() : serial_(++lastSerial_) {}
+Camera::Camera() : serial_(++Current<RenderRegistry>().lastCameraSerial) {}
 
 Camera::~Camera() { Unregister(); }
 
@@ -23,7 +23,7 @@ void Camera::Describe(reflect::TypeBuilder<Camera>& type) {
 }
 
 Camera* Camera::main() {
-  for (Camera* camera : enabled_)
+  for (Camera* camera : Current<RenderRegistry>().cameras)
     if (camera->IsAlive() && camera->sceneObject().CompareTag(kMainCameraTag)) return camera;
   return nullptr;
 }
@@ -83,13 +83,18 @@ Ray Camera::ScreenPointToRay(const Vec2& pixel) const {
 }
 
 void Camera::OnEnable() {
-  const auto at = std::lower_bound(enabled_.begin(), enabled_.end(), serial_,
+  registry_ = &Current<RenderRegistry>();
+  std::vector<Camera*>& enabled = registry_->cameras;
+  const auto at = std::lower_bound(enabled.begin(), enabled.end(), serial_,
                                    [](const Camera* c, std::uint64_t serial) { return c->serial_ < serial; });
-  if (at == enabled_.end() || *at != this) enabled_.insert(at, this);
+  if (at == enabled.end() || *at != this) enabled.insert(at, this);
 }
 
 void Camera::OnDisable() { Unregister(); }
 
-void Camera::Unregister() { std::erase(enabled_, this); }
+void Camera::Unregister() {
+  if (registry_) std::erase(registry_->cameras, this);
+  registry_ = nullptr;
+}
 
 }  // namespace engine

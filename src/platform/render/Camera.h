@@ -3,8 +3,10 @@
 #include <vector>
 
 #include "platform/core/Color.h"
+#include "platform/core/Context.h"
 #include "platform/core/Math.h"
 #include "platform/render/Ray.h"
+#include "platform/render/RenderRegistry.h"
 #include "platform/scene/Component.h"
 
 namespace engine::reflect {
@@ -30,7 +32,7 @@ class Camera : public Component {
   // nullptr when there is none.
   static Camera* main();
   // Enabled cameras on active objects, by creation.
-  static const std::vector<Camera*>& allCameras() { return enabled_; }
+  static const std::vector<Camera*>& allCameras() { return Current<RenderRegistry>().cameras; }
 
   float fieldOfView() const { return fieldOfView_; }  // vertical, degrees
   void SetFieldOfView(float degrees) { fieldOfView_ = degrees; }
@@ -78,8 +80,7 @@ class Camera : public Component {
  private:
   void Unregister();
 
-  static inline std::vector<Camera*> enabled_;
-  static inline std::uint64_t lastSerial_ = 0;
+  RenderRegistry* registry_ = nullptr;  // the one it is enabled in
 
   std::uint64_t serial_;  // creation order, so main() does not depend on the order of enabling
   float fieldOfView_ = 60.0f;

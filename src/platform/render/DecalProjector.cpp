@@ -8,7 +8,7 @@ namespace engine {
 
 DecalProjector::DecalProjector() = default;
 
-DecalProjector::~DecalProjector() { enabled_.Remove(slot_); }
+DecalProjector::~DecalProjector() { slot_.Leave(); }
 
 void DecalProjector::Describe(reflect::TypeBuilder<DecalProjector>& type) {
   type.Field("size", &DecalProjector::size_)
@@ -32,8 +32,8 @@ Mat4 DecalProjector::QuadToWorld() const {
   return glm::scale(pose, Vec3(size_, 1.0f));
 }
 
-void DecalProjector::OnEnable() { enabled_.Add(this, slot_); }
+void DecalProjector::OnEnable() { Current<RenderRegistry>().decalProjectors.Add(this, slot_); }
 
-void DecalProjector::OnDisable() { enabled_.Remove(slot_); }
+void DecalProjector::OnDisable() { slot_.Leave(); }
 
 }  // namespace engine

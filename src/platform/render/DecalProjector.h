@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "platform/core/Color.h"
+#include "platform/core/Context.h"
 #include "platform/core/Math.h"
 #include "platform/render/EnabledSet.h"
+#include "platform/render/RenderRegistry.h"
 #include "platform/scene/Component.h"
 
 namespace engine::reflect {
@@ -26,7 +28,9 @@ class DecalProjector : public Component {
 
   static void Describe(reflect::TypeBuilder<DecalProjector>& type);
 
-  static const std::vector<DecalProjector*>& enabledProjectors() { return enabled_.items(); }
+  static const std::vector<DecalProjector*>& enabledProjectors() {
+    return Current<RenderRegistry>().decalProjectors.items();
+  }
 
   Vec2 size() const { return size_; }
   void SetSize(const Vec2& size) { size_ = size; }
@@ -45,8 +49,6 @@ class DecalProjector : public Component {
   void OnDisable() override;
 
  private:
-  static inline EnabledSet<DecalProjector> enabled_;
-
   Vec2 size_{1.0f, 1.0f};
   Color color_ = Color::White();
   std::string texture_ = "Crack";

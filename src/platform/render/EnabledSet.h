@@ -12,16 +12,22 @@ class EnabledSet {
   class Slot {
    public:
     bool inSet() const { return index_ != kNone; }
+    // Leaves the set the member is in, if any.
+    void Leave() {
+      if (set_) set_->Remove(*this);
+    }
 
    private:
     friend class EnabledSet;
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     std::size_t index_ = kNone;
+    EnabledSet* set_ = nullptr;
   };
 
   void Add(T* item, Slot& slot) {
     if (slot.inSet()) return;
     slot.index_ = items_.size();
+    slot.set_ = this;
     items_.push_back(item);
     slots_.push_back(&slot);
   }
@@ -34,6 +40,7 @@ class EnabledSet {
     items_.pop_back();
     slots_.pop_back();
     slot.index_ = Slot::kNone;
+    slot.set_ = nullptr;
   }
   const std::vector<T*>& items() const { return items_; }
 

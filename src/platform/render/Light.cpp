@@ -7,7 +7,7 @@
 
 namespace engine {
 
-Light::Light() : serial_(++lastSerial_) {}
+Light::Light() : serial_(++Current<RenderRegistry>().lastLightSerial) {}
 
 Light::~Light() { Unregister(); }
 
@@ -21,7 +21,7 @@ void Light::Describe(reflect::TypeBuilder<Light>& type) {
 }
 
 Light* Light::main() {
-  for (Light* light : enabled_)
+  for (Light* light : Current<RenderRegistry>().lights)
     if (light->IsAlive()) return light;
   return nullptr;
 }
@@ -29,13 +29,18 @@ Light* Light::main() {
 Vec3 Light::direction() const { return node().forward(); }
 
 void Light::OnEnable() {
-  const auto at = std::lower_bound(enabled_.begin(), enabled_.end(), serial_,
+  registry_ = &Current<RenderRegistry>();
+  std::vector<Light*>& enabled = registry_->lights;
+  const auto at = std::lower_bound(enabled.begin(), enabled.end(), serial_,
                                    [](const Light* l, std::uint64_t serial) { return l->serial_ < serial; });
-  if (at == enabled_.end() || *at != this) enabled_.insert(at, this);
+  if (at == enabled.end() || *at != this) enabled.insert(at, this);
 }
 
 void Light::OnDisable() { Unregister(); }
 
-void Light::Unregister() { std::erase(enabled_, this); }
+void Light::Unregister() {
+  if (registry_) std::erase(registry_->lights, this);
+  registry_ = nullptr;
+}
 
 }  // namespace engine

@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "platform/core/Color.h"
+#include "platform/core/Context.h"
 #include "platform/core/Math.h"
+#include "platform/render/RenderRegistry.h"
 #include "platform/scene/Component.h"
 
 namespace engine::reflect {
@@ -46,8 +48,7 @@ class Light : public Component {
  private:
   void Unregister();
 
-  static inline std::vector<Light*> enabled_;
-  static inline std::uint64_t lastSerial_ = 0;
+  RenderRegistry* registry_ = nullptr;  // the one it is enabled in
 
   std::uint64_t serial_;
   Color color_{1.0f, 0.96f, 0.84f, 1.0f};

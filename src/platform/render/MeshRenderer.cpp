@@ -23,7 +23,7 @@ namespace engine {
 
 MeshRenderer::MeshRenderer() { SetMesh(mesh_); }
 
-MeshRenderer::~MeshRenderer() { enabled_.Remove(slot_); }
+MeshRenderer::~MeshRenderer() { slot_.Leave(); }
 
 void MeshRenderer::Describe(reflect::TypeBuilder<MeshRenderer>& type) {
   type.Field("mesh", &MeshRenderer::mesh_)
@@ -65,8 +65,8 @@ const Material& MeshRenderer::DefaultMaterial() {
 // A file sets the shape's field directly, so the bounds follow it here.
 void MeshRenderer::OnCreate() { SetMesh(mesh_); }
 
-void MeshRenderer::OnEnable() { enabled_.Add(this, slot_); }
+void MeshRenderer::OnEnable() { Current<RenderRegistry>().meshRenderers.Add(this, slot_); }
 
-void MeshRenderer::OnDisable() { enabled_.Remove(slot_); }
+void MeshRenderer::OnDisable() { slot_.Leave(); }
 
 }  // namespace engine

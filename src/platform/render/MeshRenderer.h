@@ -3,10 +3,12 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/Context.h"
 #include "platform/core/Ref.h"
 #include "platform/render/EnabledSet.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/RenderRegistry.h"
 #include "platform/render/Renderer.h"
 
 namespace engine::reflect {
@@ -26,7 +28,9 @@ class MeshRenderer : public Renderer {
   static void Describe(reflect::TypeBuilder<MeshRenderer>& type);
 
   // Enabled renderers on active objects, in no particular order.
-  static const std::vector<MeshRenderer*>& enabledRenderers() { return enabled_.items(); }
+  static const std::vector<MeshRenderer*>& enabledRenderers() {
+    return Current<RenderRegistry>().meshRenderers.items();
+  }
 
   PrimitiveType mesh() const { return mesh_; }
   void SetMesh(PrimitiveType mesh);
@@ -53,8 +57,6 @@ class MeshRenderer : public Renderer {
   void OnDisable() override;
 
  private:
-  static inline EnabledSet<MeshRenderer> enabled_;
-
   PrimitiveType mesh_ = PrimitiveType::Box;
   Ref<Material> shared_;
   bool castShadows_ = true;

@@ -66,9 +66,9 @@ void ParticleSettings::Describe(reflect::TypeBuilder<ParticleSettings>& type) {
       .Field("maxParticles", &ParticleSettings::maxParticles, kParticles);
 }
 
-ParticleEffect::ParticleEffect() : random_(0x2545F491u * ++lastSeed_ | 1u) {}
+ParticleEffect::ParticleEffect() : random_(0x2545F491u * ++Current<RenderRegistry>().lastParticleSeed | 1u) {}
 
-ParticleEffect::~ParticleEffect() { enabled_.Remove(slot_); }
+ParticleEffect::~ParticleEffect() { slot_.Leave(); }
 
 void ParticleEffect::Describe(reflect::TypeBuilder<ParticleEffect>& type) {
   type.Field("settings", &ParticleEffect::settings_)
@@ -190,11 +190,11 @@ float ParticleEffect::NextUnit() {
 }
 
 void ParticleEffect::OnEnable() {
-  enabled_.Add(this, slot_);
+  Current<RenderRegistry>().particleEffects.Add(this, slot_);
   if (settings_.playOnAwake) Play(false);
 }
 
-void ParticleEffect::OnDisable() { enabled_.Remove(slot_); }
+void ParticleEffect::OnDisable() { slot_.Leave(); }
 
 void ParticleEffect::OnUpdate() { Simulate(Time::deltaTime()); }
 

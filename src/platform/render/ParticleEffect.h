@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "platform/core/Color.h"
+#include "platform/core/Context.h"
 #include "platform/core/Math.h"
 #include "platform/render/EnabledSet.h"
+#include "platform/render/RenderRegistry.h"
 #include "platform/scene/Component.h"
 
 namespace engine::reflect {
@@ -71,7 +73,9 @@ class ParticleEffect : public Component {
   static void Describe(reflect::TypeBuilder<ParticleEffect>& type);
 
   // Enabled effects on active objects, in no particular order.
-  static const std::vector<ParticleEffect*>& enabledEffects() { return enabled_.items(); }
+  static const std::vector<ParticleEffect*>& enabledEffects() {
+    return Current<RenderRegistry>().particleEffects.items();
+  }
 
   ParticleSettings& settings() { return settings_; }
   const ParticleSettings& settings() const { return settings_; }
@@ -109,9 +113,6 @@ class ParticleEffect : public Component {
   void Spawn();
   float NextUnit();  // [0, 1)
   float Pick(float min, float max) { return min + (max - min) * NextUnit(); }
-
-  static inline EnabledSet<ParticleEffect> enabled_;
-  static inline std::uint32_t lastSeed_ = 0;
 
   ParticleSettings settings_;
   std::vector<Particle> particles_;

@@ -1,29 +1,9 @@
 #include "platform/render/RenderSystem.h"
 
-#include <cassert>
-
-#include "platform/app/World.h"
 #include "platform/core/Log.h"
-#include "platform/render/Screen.h"
+#include "platform/core/Screen.h"
 
 namespace engine {
-
-namespace {
-RenderSystem* current = nullptr;
-}
-
-RenderSystem::RenderSystem(World& world, RenderBackend& backend)
-    : world_(world), backend_(backend), phaseToken_(world.AddPhaseHandler(FramePhase::Draw, [this] { Gather(); })) {
-  assert(!current && "only one render system at a time");
-  current = this;
-}
-
-RenderSystem::~RenderSystem() {
-  world_.RemovePhaseHandler(phaseToken_);
-  if (current == this) current = nullptr;
-}
-
-RenderSystem* RenderSystem::TryCurrent() { return current; }
 
 void RenderSystem::Gather() { builder_.Build(Screen::width(), Screen::height(), frame_); }
 

@@ -7,19 +7,16 @@
 
 namespace engine {
 
-class World;
-
-// Joins drawing to the frame: at the drawing phase of every World::Step it gathers the scene
-// (so what is drawn is the scene as the late hooks left it), and Render, called after the step,
-// draws that and the frame's screen list through the backend. One exists at a time.
+// Draws a world: Gather, at the drawing phase of every step, takes in the scene as the late hooks
+// left it, and Render, called after the step, draws that and the frame's screen list through the
+// backend. Whoever owns the world and the backend joins Gather to the frame.
 class RenderSystem {
  public:
-  RenderSystem(World& world, RenderBackend& backend);
-  ~RenderSystem();
+  explicit RenderSystem(RenderBackend& backend) : backend_(backend) {}
   RenderSystem(const RenderSystem&) = delete;
   RenderSystem& operator=(const RenderSystem&) = delete;
 
-  static RenderSystem* TryCurrent();
+  void Gather();
 
   // Draws the gathered frame and ScreenDrawList::Main(), then clears the list.
   void Render();
@@ -32,13 +29,9 @@ class RenderSystem {
   RenderBackend& backend() { return backend_; }
 
  private:
-  void Gather();
-
-  World& world_;
   RenderBackend& backend_;
   FrameBuilder builder_;
   RenderFrame frame_;
-  std::uint64_t phaseToken_;
   Image picture_;
 };
 

@@ -71,10 +71,8 @@ struct ScreenText {
 // frames allocate nothing (text bytes go into one shared buffer).
 class ScreenDrawList {
  public:
-  static ScreenDrawList& Main() {
-    static ScreenDrawList list;
-    return list;
-  }
+  // The running world's list.
+  static ScreenDrawList& Main();
 
   enum class ItemKind : std::uint8_t { Quad, Text };
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/routine/RoutineSet.h"
@@ -73,16 +74,9 @@ std::uint64_t NextRoutineId() {
   return ++last;
 }
 
-struct Scheduler {
-  std::vector<Routine::promise_type*> scheduled;  // each routine knows its slot
-  std::size_t vacated = 0;
-};
+RoutineSchedule& TheScheduler() { return Current<RoutineSchedule>(); }
 
-Scheduler scheduler;
-
-Scheduler& TheScheduler() { return scheduler; }
-
-void Compact(Scheduler& s) {
+void Compact(RoutineSchedule& s) {
   if (s.vacated == 0) return;
   std::size_t kept = 0;
   for (Routine::promise_type* r : s.scheduled) {
@@ -97,7 +91,7 @@ void Compact(Scheduler& s) {
 void Unschedule(Routine::promise_type& routine) {
   if (!routine.scheduled) return;
   routine.scheduled = false;
-  Scheduler& s = TheScheduler();
+  RoutineSchedule& s = TheScheduler();
   // The slot is cleared now and compacted after the pass, so indices stay valid meanwhile.
   s.scheduled[routine.slot] = nullptr;
   ++s.vacated;
@@ -188,7 +182,7 @@ std::uint64_t Routine::id() const { return handle_ ? handle_.promise().id : 0; }
 
 namespace RoutineScheduler {
 void Resume() {
-  Scheduler& s = TheScheduler();
+  RoutineSchedule& s = TheScheduler();
   const std::size_t count = s.scheduled.size();  // routines started during the pass wait a frame
   for (std::size_t i = 0; i < count; ++i) {
     Routine::promise_type* routine = s.scheduled[i];

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "platform/core/Time.h"
 
@@ -150,13 +151,18 @@ struct Routine::promise_type {
   bool Ready() const {
     using routine_detail::WaitKind;
     switch (wait.kind) {
-      case WaitKind::None: return true;
-      case WaitKind::Frame: return Time::frameCount() > wait.afterFrame;
-      case WaitKind::ScaledTime: return Time::frameCount() > wait.afterFrame && Time::timeAsDouble() >= wait.until;
+      case WaitKind::None:
+        return true;
+      case WaitKind::Frame:
+        return Time::frameCount() > wait.afterFrame;
+      case WaitKind::ScaledTime:
+        return Time::frameCount() > wait.afterFrame && Time::timeAsDouble() >= wait.until;
       case WaitKind::RealTime:
         return Time::frameCount() > wait.afterFrame && Time::unscaledTimeAsDouble() >= wait.until;
-      case WaitKind::Condition: return wait.condition(wait.conditionContext);
-      case WaitKind::Routine: return false;  // cleared by the awaited routine when it ends
+      case WaitKind::Condition:
+        return wait.condition(wait.conditionContext);
+      case WaitKind::Routine:
+        return false;  // cleared by the awaited routine when it ends
     }
     return true;
   }
@@ -187,7 +193,14 @@ void routine_detail::ConditionAwaiter<F>::await_suspend(std::coroutine_handle<>)
   promise->wait.conditionContext = this;
 }
 
-// Drives every scheduled routine; the world calls Resume once per frame after the per-frame hooks.
+// The routines one world has scheduled; the world owns it.
+struct RoutineSchedule {
+  std::vector<Routine::promise_type*> scheduled;  // each routine knows its slot
+  std::size_t vacated = 0;
+};
+
+// Drives the running world's scheduled routines; the world calls Resume once per frame after the
+// per-frame hooks.
 namespace RoutineScheduler {
 void Resume();
 std::size_t ScheduledCount();

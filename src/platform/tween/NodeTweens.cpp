@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Context.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/tween/TweenStore.h"
 
@@ -15,7 +16,7 @@ using tween_detail::Values;
 
 namespace {
 Values& Make(Kind kind, Node& node, NodeProperty property, float duration, Tween& tween) {
-  TweenStore& store = TweenStore::Instance();
+  TweenStore& store = Current<TweenStore>();
   const Entry e = store.Create(kind, &node.sceneObject());
   store.timing(e.index).duration = duration;
   store.timing(e.index).property = property;
@@ -26,7 +27,7 @@ Values& Make(Kind kind, Node& node, NodeProperty property, float duration, Tween
 Tween Vector(Node& node, NodeProperty property, std::uint8_t axes, const Vec3& end, float duration) {
   Tween tween;
   Make(Kind::NodeVector, node, property, duration, tween).to = Vec4(end, 0.0f);
-  TweenStore::Instance().timing(tween.index()).axes = axes;
+  Current<TweenStore>().timing(tween.index()).axes = axes;
   return tween;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/tween/TweenStore.h"
 
@@ -18,7 +19,7 @@ namespace flag = tween_detail::flag;
 namespace {
 // Only a sequence that has not run yet takes more items.
 Timing* Editable(const Tween& sequence) {
-  TweenStore& store = TweenStore::Instance();
+  TweenStore& store = Current<TweenStore>();
   if (!store.IsLive(sequence.index(), sequence.generation())) return nullptr;
   Timing& t = store.timing(sequence.index());
   if (t.kind != Kind::Sequence) return nullptr;
@@ -30,7 +31,7 @@ Timing* Editable(const Tween& sequence) {
 }
 
 bool CanJoin(const Tween& sequence, const Tween& tween) {
-  TweenStore& store = TweenStore::Instance();
+  TweenStore& store = Current<TweenStore>();
   if (!store.IsLive(tween.index(), tween.generation())) return false;
   const Timing& t = store.timing(tween.index());
   if (tween.index() == sequence.index() || t.stage != Stage::Pending) {
@@ -45,7 +46,7 @@ bool CanJoin(const Tween& sequence, const Tween& tween) {
 }
 
 void InsertItem(std::uint32_t sequence, SequenceItem item) {
-  TweenStore& store = TweenStore::Instance();
+  TweenStore& store = Current<TweenStore>();
   auto& items = store.extras(sequence).items;
   const auto place =
       std::upper_bound(items.begin(), items.end(), item.at, [](float at, const SequenceItem& i) { return at < i.at; });
@@ -57,7 +58,7 @@ void InsertItem(std::uint32_t sequence, SequenceItem item) {
 
 void Place(const Tween& sequence, float at, const Tween& tween) {
   if (!Editable(sequence) || !CanJoin(sequence, tween)) return;
-  TweenStore& store = TweenStore::Instance();
+  TweenStore& store = Current<TweenStore>();
   store.Adopt(tween.index());
   const Timing& child = store.timing(tween.index());
   const float length = child.delay + child.duration * static_cast<float>(child.loops);
@@ -75,7 +76,7 @@ Sequence& Sequence::Append(Tween tween) {
 }
 
 Sequence& Sequence::Join(Tween tween) {
-  if (Editable(*this)) Place(*this, TweenStore::Instance().values(index()).from.x, tween);
+  if (Editable(*this)) Place(*this, Current<TweenStore>().values(index()).from.x, tween);
   return *this;
 }
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/core/Context.h"
 #include "platform/tween/TweenPlayer.h"
 #include "platform/tween/TweenStore.h"
 
@@ -14,15 +15,15 @@ namespace flag = tween_detail::flag;
 
 namespace {
 Timing* Live(std::uint32_t index, std::uint32_t generation) {
-  TweenStore& store = TweenStore::Instance();
+  TweenStore& store = Current<TweenStore>();
   return store.IsLive(index, generation) ? &store.timing(index) : nullptr;
 }
 
 // For setters that change what a float lane assumes of its tweens.
 Timing* LiveOffLane(std::uint32_t index, std::uint32_t generation) {
   if (!Live(index, generation)) return nullptr;
-  TweenStore::Instance().Unlane(index);
-  return &TweenStore::Instance().timing(index);
+  Current<TweenStore>().Unlane(index);
+  return &Current<TweenStore>().timing(index);
 }
 
 void SetFlag(Timing& t, std::uint16_t bit, bool on) {
@@ -30,7 +31,7 @@ void SetFlag(Timing& t, std::uint16_t bit, bool on) {
 }
 
 Extras& SetCallback(std::uint32_t index, std::function<void()> Extras::*slot, std::function<void()> callback) {
-  Extras& x = TweenStore::Instance().extras(index);
+  Extras& x = Current<TweenStore>().extras(index);
   x.*slot = std::move(callback);
   ++x.callbackEdits;
   return x;
@@ -55,7 +56,7 @@ Tween& Tween::SetDelay(float seconds) {
 }
 
 Tween& Tween::SetId(TweenId id) {
-  if (Live(index_, generation_)) TweenStore::Instance().extras(index_).id = std::move(id);
+  if (Live(index_, generation_)) Current<TweenStore>().extras(index_).id = std::move(id);
   return *this;
 }
 
@@ -114,7 +115,7 @@ Tween& Tween::OnKill(std::function<void()> callback) {
 }
 
 void Tween::Kill(bool complete) const {
-  TweenStore& store = TweenStore::Instance();
+  TweenStore& store = Current<TweenStore>();
   if (!store.IsLive(index_, generation_)) return;
   TweenStore::Guard guard(store);
   tween_detail::TweenPlayer(store).Kill(index_, complete);

@@ -2,12 +2,9 @@
 
 #include <cassert>
 
-namespace engine::tween_detail {
+#include "platform/core/Context.h"
 
-TweenStore& TweenStore::Instance() {
-  static TweenStore store;
-  return store;
-}
+namespace engine::tween_detail {
 
 Entry TweenStore::Create(Kind kind, const Object* target) {
   std::uint32_t index;

@@ -19,8 +19,6 @@ namespace engine::tween_detail {
 // a deque and keep their address.
 class TweenStore {
  public:
-  static TweenStore& Instance();
-
   class Guard {
    public:
     explicit Guard(TweenStore& store) : store_(store) { ++store_.guards_; }

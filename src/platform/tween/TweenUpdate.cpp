@@ -1,5 +1,6 @@
 #include "platform/tween/TweenUpdate.h"
 
+#include "platform/core/Context.h"
 #include "platform/tween/TweenPlayer.h"
 #include "platform/tween/TweenStore.h"
 
@@ -23,7 +24,7 @@ bool StepFully(TweenStore& store, TweenPlayer& player, Entry e, float delta) {
 }  // namespace
 
 void Update(UpdateKind kind, float deltaTime, float unscaledDeltaTime) {
-  TweenStore& store = TweenStore::Instance();
+  TweenStore& store = Current<TweenStore>();
   TweenStore::Guard guard(store);
   TweenPlayer player(store);
   store.MergePending(kind);

@@ -1,7 +1,8 @@
 #include "platform/ui/Canvas.h"
 
+#include "platform/core/Context.h"
+#include "platform/core/Screen.h"
 #include "platform/reflect/Type.h"
-#include "platform/render/Screen.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/RectTransform.h"
@@ -14,11 +15,11 @@ void Canvas::OnCreate() {
 }
 
 void Canvas::OnEnable() {
-  if (UiSystem* ui = UiSystem::Current()) ui->Register(*this);
+  if (UiSystem* ui = TryCurrent<UiSystem>()) ui->Register(*this);
 }
 
 void Canvas::OnDisable() {
-  if (UiSystem* ui = UiSystem::Current()) ui->Unregister(*this);
+  if (UiSystem* ui = TryCurrent<UiSystem>()) ui->Unregister(*this);
 }
 
 bool Canvas::isRootCanvas() const {

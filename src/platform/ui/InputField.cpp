@@ -1,5 +1,6 @@
 #include "platform/ui/InputField.h"
 
+#include "platform/core/Context.h"
 #include "platform/reflect/Type.h"
 #include "platform/ui/UiSystem.h"
 
@@ -63,16 +64,16 @@ void InputField::Show() {
 }
 
 bool InputField::isFocused() const {
-  const UiSystem* ui = UiSystem::Current();
+  const UiSystem* ui = TryCurrent<UiSystem>();
   return ui && ui->focusedField() == this;
 }
 
 void InputField::Focus() {
-  if (UiSystem* ui = UiSystem::Current(); ui && IsInteractable()) ui->SetFocus(this);
+  if (UiSystem* ui = TryCurrent<UiSystem>(); ui && IsInteractable()) ui->SetFocus(this);
 }
 
 void InputField::EndEdit() {
-  UiSystem* ui = UiSystem::Current();
+  UiSystem* ui = TryCurrent<UiSystem>();
   if (!ui || ui->focusedField() != this) return;
   ui->SetFocus(nullptr);
 }

@@ -12,8 +12,6 @@
 namespace engine {
 
 namespace {
-UiSystem* current = nullptr;
-
 constexpr Color kJoystickBase{1.0f, 1.0f, 1.0f, 0.35f};
 constexpr Color kJoystickKnob{1.0f, 1.0f, 1.0f, 0.8f};
 constexpr float kKnobShareOfRadius = 0.45f;
@@ -29,14 +27,6 @@ ScreenQuad Disc(const Vec2& centre, float radius, const Color& color) {
   return quad;
 }
 }  // namespace
-
-UiSystem::UiSystem() { current = this; }
-
-UiSystem::~UiSystem() {
-  if (current == this) current = nullptr;
-}
-
-UiSystem* UiSystem::Current() { return current; }
 
 void UiSystem::Register(Canvas& canvas) {
   if (std::find(canvases_.begin(), canvases_.end(), Ref<Canvas>(canvas)) == canvases_.end())
@@ -69,7 +59,7 @@ void UiSystem::Draw() {
 }
 
 void UiSystem::DrawJoystick(ScreenDrawList& list) {
-  const Input* input = Input::Current();
+  const Input* input = TryCurrent<Input>();
   if (!input || !input->joystick().held()) return;
   const Joystick& stick = input->joystick();
   list.AddQuad(Disc(stick.basePosition(), stick.radius(), kJoystickBase));

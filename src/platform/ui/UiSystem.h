@@ -24,12 +24,9 @@ class InputField;
 // that field's edit.
 class UiSystem final : public InputInterceptor {
  public:
-  UiSystem();
-  ~UiSystem() override;
+  UiSystem() = default;
   UiSystem(const UiSystem&) = delete;
   UiSystem& operator=(const UiSystem&) = delete;
-
-  static UiSystem* Current();
 
   // The draw phase: adds the canvases and the joystick to the frame's list (ScreenDrawList::Main).
   void Draw();

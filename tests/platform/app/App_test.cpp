@@ -12,6 +12,7 @@
 #include "../render/GraphicsLeakGuard.h"
 #include "platform/app/Window.h"
 #include "platform/app/World.h"
+#include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
@@ -79,7 +80,7 @@ TEST_F(AppTest, HeadlessRunsTheFramesAskedForAndExits) {
   EXPECT_EQ(FrameCounter::quits, 1) << "the game hears of the end and can save";
   EXPECT_FLOAT_EQ(FrameCounter::speed, 2.0f);
   EXPECT_EQ(FrameCounter::level, 3) << "stored before the scene loaded";
-  EXPECT_EQ(RenderSystem::TryCurrent()->stats().drawCalls, 1) << "drawn by the null backend";
+  EXPECT_EQ(TryCurrent<RenderSystem>()->stats().drawCalls, 1) << "drawn by the null backend";
   EXPECT_TRUE(std::filesystem::exists(data_.File(App::kLogFileName)));
 }
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "../render/GraphicsLeakGuard.h"
-#include "platform/app/InputSink.h"
-#include "platform/render/Screen.h"
+#include "platform/core/Screen.h"
+#include "platform/input/InputSink.h"
 #include "platform/scene/SceneObject.h"
 #include "support/WorldFixture.h"
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/Screen.h"
 #include "platform/input/Input.h"
-#include "platform/render/Screen.h"
 #include "support/WorldFixture.h"
 
 using namespace engine;

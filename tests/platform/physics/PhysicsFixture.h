@@ -59,8 +59,8 @@ class PhysicsFixture : public test_support::WorldFixture {
   }
   // Frames until `steps` more physics steps have run.
   void Steps(int steps) {
-    const double end = engine::Time::Mutable().fixedTime + 0.02 * steps - 1e-4;
-    while (engine::Time::Mutable().fixedTime < end) Frames(1);
+    const double end = engine::Time::Clock().fixedTime + 0.02 * steps - 1e-4;
+    while (engine::Time::Clock().fixedTime < end) Frames(1);
   }
 
   std::vector<std::string> log;

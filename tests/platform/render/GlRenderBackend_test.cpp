@@ -26,11 +26,11 @@ class GlRenderBackendTest : public test_support::RenderFixture {
     window_ = Window::Open({.width = kShotWidth, .height = kShotHeight, .offscreen = true}, error);
     if (window_) gl_ = GlRenderBackend::Create(error);
     if (!gl_) GTEST_SKIP() << "No OpenGL 3.3 context can be made here: " << error;
-    render_.reset();
-    render_ = std::make_unique<RenderSystem>(world(), *gl_);
+    render_ = &world().AttachRenderer(*gl_);
   }
   void TearDown() override {
-    render_.reset();
+    world().DetachRenderer();
+    render_ = nullptr;
     gl_.reset();
     window_.reset();
     RenderFixture::TearDown();

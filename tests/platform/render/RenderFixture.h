@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/NullRenderBackend.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/render/Screen.h"
 #include "platform/scene/SceneObject.h"
 #include "support/WorldFixture.h"
 
@@ -25,10 +25,11 @@ class RenderFixture : public WorldFixture {
   void SetUp() override {
     WorldFixture::SetUp();
     engine::Screen::SetSize(kWidth, kHeight);
-    render_ = std::make_unique<engine::RenderSystem>(world(), backend_);
+    render_ = &world().AttachRenderer(backend_);
   }
   void TearDown() override {
-    render_.reset();
+    world().DetachRenderer();
+    render_ = nullptr;
     WorldFixture::TearDown();
     materials_.clear();
   }
@@ -65,7 +66,7 @@ class RenderFixture : public WorldFixture {
   const engine::RenderStats& stats() const { return render_->stats(); }
 
   engine::NullRenderBackend backend_;
-  std::unique_ptr<engine::RenderSystem> render_;
+  engine::RenderSystem* render_ = nullptr;  // the world\'s
   std::vector<std::unique_ptr<engine::Material>> materials_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/Context.h"
 #include "platform/core/Time.h"
 
 namespace engine {
@@ -12,16 +13,16 @@ constexpr float kFrame = 1.0f / 120.0f;
 class ReviewServiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Time::Reset();
-    Time::Mutable().unscaledTime = 3.0f;  // a request made some time into the run
+    Time::Clock().unscaledTime = 3.0f;  // a request made some time into the run
     ReviewService::Reset();
   }
-  void TearDown() override {
-    Time::Reset();
-    ReviewService::Reset();
-  }
+  void TearDown() override { ReviewService::Reset(); }
 
-  static void NextFrame() { Time::Mutable().unscaledTime += kFrame; }
+  // A clock of the test's own, with no world around it.
+  Context context_;
+  Context::Scope running_{context_};
+
+  static void NextFrame() { Time::Clock().unscaledTime += kFrame; }
 
   // Frames stepped until `operation` is done; -1 when it is not done after `limit` frames.
   template <typename Operation>

@@ -9,18 +9,9 @@
 
 namespace tween_test {
 
-// The world fixture with an empty tween pool before and after each test (the pool outlives worlds).
+// The world fixture (each world has a tween pool of its own) with objects to tween.
 class TweenFixture : public test_support::WorldFixture {
  protected:
-  void SetUp() override {
-    WorldFixture::SetUp();
-    engine::Tweens::Reset();
-  }
-  void TearDown() override {
-    engine::Tweens::Reset();
-    WorldFixture::TearDown();
-  }
-
   engine::SceneObject& MakeObject(const char* name = "thing", const engine::Vec3& at = engine::Vec3(0.0f)) {
     engine::SceneObject& object = scene().CreateObject(name);
     object.node().SetPosition(at);

@@ -1,8 +1,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "platform/core/Screen.h"
 #include "platform/input/Input.h"
-#include "platform/render/Screen.h"
 #include "platform/render/ScreenDrawList.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"

@@ -1,6 +1,7 @@
 #pragma once
 #include <string_view>
 
+#include "platform/core/Context.h"
 #include "platform/core/Math.h"
 #include "platform/input/KeyCode.h"
 
@@ -28,13 +29,12 @@ class InputSink {
   // The mouse wheel, in notches; y positive away from the user.
   virtual void Scroll(const Vec2& /*notches*/) {}
 
-  // The sink the window delivers to; nullptr (the default) drops the events. The installer keeps
-  // the sink alive until it installs nullptr.
-  static void Install(InputSink* sink) { installed_ = sink; }
-  static InputSink* Installed() { return installed_; }
-
- private:
-  static inline InputSink* installed_ = nullptr;
+  // The sink the window delivers the running world's events to; nullptr (the default) drops
+  // them. The installer keeps the sink alive until it installs nullptr.
+  static void Install(InputSink* sink) {
+    if (Context* context = Context::Current()) context->Provide<InputSink>(sink);
+  }
+  static InputSink* Installed() { return TryCurrent<InputSink>(); }
 };
 
 }  // namespace engine

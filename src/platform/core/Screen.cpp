@@ -1,4 +1,4 @@
-#include "platform/render/Screen.h"
+#include "platform/core/Screen.h"
 
 #include <algorithm>
 
@@ -6,9 +6,10 @@ namespace engine {
 
 void Screen::SetSize(int width, int height, float pixelScale) {
   // A minimised window reports zero; one pixel keeps every aspect ratio finite.
-  width_ = std::max(width, 1);
-  height_ = std::max(height, 1);
-  pixelScale_ = pixelScale > 0.0f ? pixelScale : 1.0f;
+  ScreenState& state = State();
+  state.width = std::max(width, 1);
+  state.height = std::max(height, 1);
+  state.pixelScale = pixelScale > 0.0f ? pixelScale : 1.0f;
 }
 
 }  // namespace engine
