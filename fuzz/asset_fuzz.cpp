@@ -8,8 +8,8 @@
 
 #include "FuzzFolders.h"
 #include "GameTypes.h"
+#include "platform/app/EngineTypes.h"
 #include "platform/reflect/AssetDatabase.h"
-#include "platform/reflect/EngineTypes.h"
 
 namespace {
 

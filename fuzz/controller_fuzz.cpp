@@ -7,8 +7,8 @@
 
 #include "FuzzFigure.h"
 #include "FuzzFolders.h"
+#include "platform/app/EngineTypes.h"
 #include "platform/reflect/AssetDatabase.h"
-#include "platform/reflect/EngineTypes.h"
 
 namespace {
 

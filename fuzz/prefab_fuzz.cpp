@@ -8,9 +8,9 @@
 
 #include "FuzzFolders.h"
 #include "GameTypes.h"
+#include "platform/app/EngineTypes.h"
 #include "platform/app/World.h"
 #include "platform/reflect/AssetDatabase.h"
-#include "platform/reflect/EngineTypes.h"
 #include "platform/reflect/Instantiate.h"
 #include "platform/reflect/SceneLoader.h"
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "GameTypes.h"
+#include "platform/app/EngineTypes.h"
 #include "platform/app/World.h"
 #include "platform/reflect/AssetDatabase.h"
-#include "platform/reflect/EngineTypes.h"
 #include "platform/reflect/SceneLoader.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/CallbackList.h"

@@ -6,7 +6,7 @@
 #include "framework/LevelController.h"
 #include "platform/app/App.h"
 #include "platform/app/CommandLine.h"
-#include "platform/reflect/EngineTypes.h"
+#include "platform/app/EngineTypes.h"
 
 int main(int argc, char** argv) {
   engine::reflect::RegisterEngineTypes();

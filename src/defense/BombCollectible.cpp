@@ -11,6 +11,7 @@
 #include "platform/render/ParticleEffect.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/tween/Tweens.h"
+#include "player/CollectibleType.h"
 #include "player/PoolManager.h"
 
 namespace {
@@ -83,4 +84,10 @@ void BombCollectible::ResetBomb() {
   engine::Tweens::Kill(engine::TweenId(*this));
   isCannonBomb = false;
   KORVEL::Extentions::Hide(*this);
+}
+
+bool BombCollectible::ReturnToPool(CollectibleType kind) {
+  if (kind != CollectibleType::Bomb) return false;
+  ResetBomb();
+  return true;
 }

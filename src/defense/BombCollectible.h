@@ -20,6 +20,7 @@ class BombCollectible : public Collectible {
   void Blast(bool isUFO);
   // The bomb pool's release action.
   void ResetBomb();
+  bool ReturnToPool(CollectibleType kind) override;
 
   void OnStart() override;
   void OnTriggerEnter(engine::Collider& other) override;

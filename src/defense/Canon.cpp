@@ -6,7 +6,6 @@
 #include "defense/BombCollectible.h"
 #include "defense/FieldOfView.h"
 #include "defense/Hibs.h"
-#include "economy/PusherUpgrade.h"
 #include "economy/UIManager.h"
 #include "framework/Extentions.h"
 #include "framework/SoundConstants.h"
@@ -30,6 +29,7 @@
 #include "player/CameraFollow.h"
 #include "player/FloatVariable.h"
 #include "player/PlayerController.h"
+#include "player/PusherUpgrade.h"
 #include "player/Stacker.h"
 #include "services/AudioManager.h"
 

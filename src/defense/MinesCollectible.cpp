@@ -2,6 +2,7 @@
 
 #include "platform/reflect/Type.h"
 #include "platform/scene/SceneObject.h"
+#include "player/CollectibleType.h"
 
 void MinesCollectible::Describe(engine::reflect::TypeBuilder<MinesCollectible>& type) {
   type.Base<Collectible>();
@@ -13,4 +14,10 @@ void MinesCollectible::ResetMines() {
   isBlasted = false;
   isReadyToBlast = false;
   sceneObject().SetActive(false);
+}
+
+bool MinesCollectible::ReturnToPool(CollectibleType kind) {
+  if (kind != CollectibleType::Mines) return false;
+  ResetMines();
+  return true;
 }

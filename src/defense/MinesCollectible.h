@@ -13,6 +13,7 @@ class MinesCollectible : public Collectible {
 
   // The mines pool's release action: disarms the mine and hides it, ready to be laid again.
   void ResetMines();
+  bool ReturnToPool(CollectibleType kind) override;
 
   bool isBlasted = false;       // the fuse is lit, or the mine has blasted
   bool isReadyToBlast = false;  // armed: the mine has landed where its worker laid it

@@ -6,6 +6,7 @@
 #include "defense/BoundUtil.h"
 #include "defense/Enemy.h"
 #include "defense/Waves.h"
+#include "economy/UIManager.h"
 #include "framework/Extentions.h"
 #include "framework/GameController.h"
 #include "framework/LevelController.h"
@@ -53,8 +54,12 @@ void WaveManager::Describe(engine::reflect::TypeBuilder<WaveManager>& type) {
       .Operation("AddCollider", &WaveManager::AddCollider);
 }
 
+void WaveManager::OnDestroy() { UIManager::OnFallPaid.RemoveAll(this); }
+
 void WaveManager::OnStart() {
   _gameController = GameController::Instance();
+  UIManager::OnFallPaid.RemoveAll(this);
+  UIManager::OnFallPaid.Add(this, &WaveManager::FallEnemy);
   const int levelIndex = LevelController::LevelIndex;
   if (levelIndex >= 0 && levelIndex < static_cast<int>(_LevelWaves.size())) {
     currentLevelWave = _LevelWaves[static_cast<std::size_t>(levelIndex)];

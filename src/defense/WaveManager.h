@@ -19,6 +19,7 @@ class TypeBuilder;
 class BoundUtil;
 class Enemy;
 class GameController;
+class UIManager;
 
 // Runs the level's waves: spawns each wave's enemies in the spawn areas, counts their falls,
 // starts the next wave when one is cleared (the last three repeat), and once the level is marked
@@ -58,6 +59,7 @@ class WaveManager : public KORVEL::Singleton<WaveManager> {
 
  protected:
   void OnStart() override;
+  void OnDestroy() override;
 
  private:
   engine::Ref<GameController> _gameController;

@@ -2,8 +2,8 @@
 #include <vector>
 
 #include "defense/LevelWeapon.h"
-#include "economy/UpgradeEmployeeType.h"
 #include "framework/Singleton.h"
+#include "framework/UpgradeEmployeeType.h"
 #include "platform/core/Ref.h"
 
 namespace engine::reflect {

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <string>
 
-#include "defense/WaveManager.h"
 #include "framework/Extentions.h"
 #include "framework/GameController.h"
 #include "framework/LevelController.h"
@@ -75,7 +74,6 @@ void UIManager::Describe(engine::reflect::TypeBuilder<UIManager>& type) {
 
 void UIManager::OnStart() {
   _poolManager = PoolManager::Instance();
-  _waveManager = WaveManager::Instance();
   _gameController = GameController::Instance();
   if (GameController* controller = _gameController.get()) controller->_SaveData.Add(this, &UIManager::SaveMoney);
   comboCount = 0;
@@ -118,7 +116,7 @@ void UIManager::OnGetMoney(Vec3 pos, int amount, bool isPushed) {
   money = engine::SaturatingAdd(money, engine::SaturatingInt(tempMultiplier));  // 12 x 0.7 pays 8
   SaveMoney();
   FallEnemy();
-  if (WaveManager* waves = _waveManager.get()) waves->FallEnemy();
+  OnFallPaid.Invoke();
   if (isPushed && amount / kMoneyPerPickup >= 1) {
     StartRoutine(GetMoney(pos, amount));
   } else {

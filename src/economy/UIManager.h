@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "framework/Singleton.h"
+#include "platform/core/Event.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/routine/Routine.h"
@@ -19,7 +20,6 @@ class TypeBuilder;
 
 class GameController;
 class PoolManager;
-class WaveManager;
 
 // The level's wallet and the display around it: the balance ("Money" in the store), the reward
 // of every fallen enemy with its flying pickups, the combo label and the notification banner.
@@ -36,8 +36,10 @@ class UIManager : public KORVEL::Singleton<UIManager> {
   void SetMoney(int amount);
   void AddMoney();
   void SaveMoney();
-  // The reward of one fallen enemy worth `amount`, paid and stored at once.
+  // The reward of one fallen enemy worth `amount`, paid and stored at once; then onFallPaid.
   void OnGetMoney(engine::Vec3 pos, int amount, bool isPushed);
+  // After a wallet has paid for a fallen enemy (the waves count the fall).
+  static inline engine::Event<> OnFallPaid;
   engine::Routine GetMoney(engine::Vec3 pos, int amount);
   void FallEnemy();
   void ShowNotification(const std::string& text);
@@ -57,7 +59,6 @@ class UIManager : public KORVEL::Singleton<UIManager> {
 
  private:
   engine::Ref<PoolManager> _poolManager;
-  engine::Ref<WaveManager> _waveManager;
   engine::Ref<GameController> _gameController;
 
  public:

@@ -1,6 +1,6 @@
 #pragma once
-#include "economy/UpgradeEmployeeType.h"
 #include "framework/Singleton.h"
+#include "framework/UpgradeEmployeeType.h"
 #include "platform/core/Event.h"
 
 namespace engine::reflect {

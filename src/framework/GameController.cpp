@@ -16,7 +16,6 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/storage/Prefs.h"
 #include "platform/ui/Text.h"
-#include "services/GraphManager.h"
 
 template <>
 struct engine::reflect::EnumNames<engine::HapticPreset> {
@@ -80,7 +79,6 @@ void GameController::OnStart() {
 void GameController::StartGame() {
   OnGameStart.Invoke();
   onStart.Invoke();
-  GraphManager::IsTimerOn = true;
 }
 
 void GameController::ApplyBorderColor() {
@@ -108,7 +106,6 @@ void GameController::Result(bool isWin) {
   if (IsGameOver) return;
   IsGameOver = true;
   OnGameFinish.Invoke(isWin);
-  GraphManager::IsTimerOn = false;
   onResult.Invoke();
   if (isWin) {
     Victory();
@@ -159,7 +156,7 @@ void GameController::ToggleDev(engine::SceneObject& panel) {
   } else {
     Extentions::Hide(panel);
   }
-  if (auto* overlay = scene().FindObjectOfType<GraphManager>()) overlay->SetEnabled(show);
+  OnDeveloperPanelToggled.Invoke(show);
 }
 
 void GameController::SaveData() { _SaveData.Invoke(); }

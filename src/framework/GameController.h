@@ -32,6 +32,8 @@ class GameController : public KORVEL::Singleton<GameController> {
   // Shared by the whole process; they outlive scenes, so subscribers remove themselves.
   static inline engine::Event<> OnGameStart;
   static inline engine::Event<bool> OnGameFinish;
+  // The developer panel shown (true) or hidden by ToggleDev; the performance overlay follows it.
+  static inline engine::Event<bool> OnDeveloperPanelToggled;
   static inline bool IsGameOver = false;
   static inline int GamePlayCount = 0;  // the level being played, counted from 1 over the install
   static inline int Attempts = 0;       // tries at the current level, counted from 1

@@ -7,6 +7,7 @@
 #include "platform/tween/NodeTweens.h"
 #include "platform/tween/Tweens.h"
 #include "player/CollectibleInfo.h"
+#include "player/CollectibleType.h"
 #include "player/FloatVariable.h"
 #include "player/PoolManager.h"
 
@@ -32,3 +33,5 @@ void Collectible::TweenCollectible(bool hideAfterComplete) {
 void Collectible::RemoveMeFromStack() { node().SetParent(nullptr, true); }
 
 void Collectible::SetLocalPosition(engine::Vec3 pos) { LocalPosition = pos; }
+
+bool Collectible::ReturnToPool(CollectibleType) { return false; }

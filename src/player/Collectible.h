@@ -13,6 +13,7 @@ class TypeBuilder;
 }  // namespace engine
 
 class CollectibleInfo;
+enum class CollectibleType;
 class FloatVariable;
 class PoolManager;
 
@@ -32,6 +33,9 @@ class Collectible : public KORVEL::CachedBehaviour, public engine::LayoutItem3D 
   void SetLocalPosition(engine::Vec3 pos);
 
   void TakeLayoutSlot(const engine::Vec3& localPosition) override { SetLocalPosition(localPosition); }
+  // Puts the item back in shape as the pool of `kind` takes it back; false when the item is not
+  // of that kind (the pool then only hides it).
+  virtual bool ReturnToPool(CollectibleType kind);
   void OnStart() override;
   void OnTriggerEnter(engine::Collider& other) override;
 

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 
-#include "economy/PusherUpgrade.h"
 #include "framework/AnimatorParams.h"
 #include "framework/Extentions.h"
 #include "framework/GameController.h"
@@ -20,6 +19,7 @@
 #include "platform/ui/UiImage.h"
 #include "player/CameraFollow.h"
 #include "player/InputManager.h"
+#include "player/PusherUpgrade.h"
 #include "player/Stacker.h"
 #include "services/AudioManager.h"
 
@@ -217,17 +217,18 @@ void PlayerController::PushPlayer() {
   // The slide runs at one speed, as a linear move over pushSpeed seconds would, but through the
   // body's velocity so that it ends against a wall rather than inside it.
   const Vec3 slide = CachedNode->forward() * (pushSpeed > 0.0f ? pushDistance / pushSpeed : 0.0f);
-  pushMove_ = engine::Tweens::Float(0.0f, pushDistance, pushSpeed, [this, slide](float) { Walk(slide); }, this)
-          .SetEase(engine::Ease::Linear)
-          .SetUpdate(engine::UpdateKind::Physics)
-          .OnStart([this] {
-            if (engine::Animator* anim = _anim.get()) anim->SetBool(AnimatorParams::Fall, true);
-          })
-          .OnComplete([self = engine::Ref<PlayerController>(this)] {
-            engine::Tweens::DelayedCall(kRecoverDelay, [self] {
-              if (PlayerController* player = self.get()) player->RecoverFromPush();
-            });
-          });
+  pushMove_ = engine::Tweens::Float(
+                  0.0f, pushDistance, pushSpeed, [this, slide](float) { Walk(slide); }, this)
+                  .SetEase(engine::Ease::Linear)
+                  .SetUpdate(engine::UpdateKind::Physics)
+                  .OnStart([this] {
+                    if (engine::Animator* anim = _anim.get()) anim->SetBool(AnimatorParams::Fall, true);
+                  })
+                  .OnComplete([self = engine::Ref<PlayerController>(this)] {
+                    engine::Tweens::DelayedCall(kRecoverDelay, [self] {
+                      if (PlayerController* player = self.get()) player->RecoverFromPush();
+                    });
+                  });
 }
 
 // A fall during the push keeps the character down until it is reset.

@@ -2,9 +2,9 @@
 #include <string_view>
 #include <vector>
 
-#include "economy/UpgradeType.h"
 #include "framework/LevelPositions.h"
 #include "framework/Singleton.h"
+#include "framework/UpgradeType.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"

@@ -5,9 +5,6 @@
 #include <type_traits>
 #include <utility>
 
-#include "defense/BombCollectible.h"
-#include "defense/CrackedGlass.h"
-#include "defense/MinesCollectible.h"
 #include "platform/core/Log.h"
 #include "platform/reflect/Instantiate.h"
 #include "platform/reflect/Type.h"
@@ -15,6 +12,8 @@
 #include "platform/scene/Node.h"
 #include "platform/scene/SceneObject.h"
 #include "player/Collectible.h"
+#include "player/CollectibleType.h"
+#include "player/CrackedGlass.h"
 
 namespace {
 
@@ -47,13 +46,13 @@ void Build(Pool<T>& pool, const char* name, std::function<void(T&)> onRelease) {
 }
 
 void ResetBomb(Collectible& item) {
-  if (auto* bomb = dynamic_cast<BombCollectible*>(&item)) return bomb->ResetBomb();
+  if (item.ReturnToPool(CollectibleType::Bomb)) return;
   engine::Log::Error("PoolManager: " + item.sceneObject().name() + " released to the bomb pool is not a bomb");
   Hide(item);
 }
 
 void ResetMines(Collectible& item) {
-  if (auto* mine = dynamic_cast<MinesCollectible*>(&item)) return mine->ResetMines();
+  if (item.ReturnToPool(CollectibleType::Mines)) return;
   engine::Log::Error("PoolManager: " + item.sceneObject().name() + " released to the mines pool is not a mine");
   Hide(item);
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "defense/WeaponStacker.h"
 #include "platform/anim/Animator.h"
 #include "platform/reflect/Type.h"
 #include "platform/scene/Node.h"
@@ -16,8 +15,7 @@ void Stacker::Describe(engine::reflect::TypeBuilder<Stacker>& type) {
       .Field("_stackPoint", &Stacker::_stackPoint)
       .Field("_layoutGroup3D", &Stacker::_layoutGroup3D)
       .Field("MAX_CAPACITY", &Stacker::MAX_CAPACITY, {0, 1000})
-      .Field("isTriggered", &Stacker::isTriggered)
-      .Field("_WeaponStacker", &Stacker::_WeaponStacker);
+      .Field("isTriggered", &Stacker::isTriggered);
 }
 
 void Stacker::AddToStack(Collectible& collectible) {

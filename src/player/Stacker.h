@@ -36,6 +36,8 @@ class Stacker : public engine::Component {
   engine::Ref<engine::LayoutGroup3D> _layoutGroup3D;
   int MAX_CAPACITY = 0;
   bool isTriggered = false;
+  // The station the carrier is handing items to; the stations set it while they take items, so
+  // level data never names it.
   engine::Ref<WeaponStacker> _WeaponStacker;
 
  private:

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "framework/GameController.h"
 #include "platform/core/Color.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
@@ -66,6 +67,15 @@ void GraphManager::OnCreate() {
   style.bold = true;
   style.alignment = engine::TextAlign::UpperLeft;
   style.color = engine::Color::Black();
+  GameController::OnGameStart.Add(this, &GraphManager::StartTimer);
+  GameController::OnGameFinish.Add(this, &GraphManager::StopTimer);
+  GameController::OnDeveloperPanelToggled.Add(this, &GraphManager::ShowWithPanel);
+}
+
+void GraphManager::OnDestroy() {
+  GameController::OnGameStart.RemoveAll(this);
+  GameController::OnGameFinish.RemoveAll(this);
+  GameController::OnDeveloperPanelToggled.RemoveAll(this);
 }
 
 void GraphManager::OnUpdate() {

@@ -8,8 +8,9 @@ class TypeBuilder;
 }
 
 // The performance overlay: the smoothed frame time and frame rate, and under them the play time
-// of the current level, drawn in the GUI pass while the component is enabled. The game
-// controller runs the play timer from the level's start to its result.
+// of the current level, drawn in the GUI pass while the component is enabled. The play timer
+// runs from the game controller's start of the level to its result, and the overlay shows while
+// the developer panel does.
 class GraphManager : public KORVEL::Singleton<GraphManager> {
  public:
   static inline bool IsTimerOn = false;
@@ -22,8 +23,14 @@ class GraphManager : public KORVEL::Singleton<GraphManager> {
   // Replaces the scene service's creation hook: the overlay is neither cached nor kept across
   // scene loads, and every load restarts the play timer at 0.
   void OnCreate() override;
+  void OnDestroy() override;
 
  protected:
   void OnUpdate() override;
   void OnGui() override;
+
+ private:
+  void StartTimer() { IsTimerOn = true; }
+  void StopTimer(bool /*isWin*/) { IsTimerOn = false; }
+  void ShowWithPanel(bool shown) { SetEnabled(shown); }
 };

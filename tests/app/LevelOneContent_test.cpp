@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "defense/BoundUtil.h"
-#include "defense/CrackedGlass.h"
 #include "defense/Canon.h"
 #include "defense/Enemy.h"
 #include "defense/WaveManager.h"
@@ -32,8 +31,9 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "player/CameraFollow.h"
-#include "player/FloatVariable.h"
 #include "player/Collectible.h"
+#include "player/CrackedGlass.h"
+#include "player/FloatVariable.h"
 #include "player/PlayerController.h"
 #include "player/PoolManager.h"
 #include "player/ResourceManager.h"

@@ -9,9 +9,9 @@
 #include "GameTypes.h"
 #include "framework/Singleton.h"
 #include "platform/app/App.h"
+#include "platform/app/EngineTypes.h"
 #include "platform/app/Window.h"
 #include "platform/reflect/AssetDatabase.h"
-#include "platform/reflect/EngineTypes.h"
 #include "support/TempFolder.h"
 
 namespace {

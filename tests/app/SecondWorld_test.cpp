@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "platform/app/EngineTypes.h"
 #include "platform/app/World.h"
 #include "platform/core/Context.h"
 #include "platform/core/Time.h"

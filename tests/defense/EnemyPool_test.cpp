@@ -274,6 +274,7 @@ TEST_F(EnemyPoolTest, WhatALifeScheduledDoesNotActOnTheNext) {
 TEST_F(EnemyPoolTest, ALaterWaveMakesNoNewSceneObject) {
   WaveManager* manager = WaveManager::Instance();
   ASSERT_NE(manager, nullptr);
+  Frames(1);  // its start hook sets the level's waves; the test's waves replace them after it
   engine::SceneObject& areaObject = scene().CreateObject("SpawnArea");
   areaObject.node().SetPosition(Vec3(0.0f, 0.0f, 10.0f));
   BoundUtil& area = areaObject.AddComponent<BoundUtil>();

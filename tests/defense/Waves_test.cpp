@@ -10,8 +10,8 @@
 
 #include "GameTypes.h"
 #include "defense/LevelWave.h"
+#include "platform/app/EngineTypes.h"
 #include "platform/reflect/AssetDatabase.h"
-#include "platform/reflect/EngineTypes.h"
 #include "platform/reflect/JsonText.h"
 #include "support/WorldFixture.h"
 

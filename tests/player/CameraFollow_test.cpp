@@ -7,8 +7,8 @@
 
 #include "GameTypes.h"
 #include "framework/GameController.h"
+#include "platform/app/EngineTypes.h"
 #include "platform/core/Time.h"
-#include "platform/reflect/EngineTypes.h"
 #include "platform/reflect/SceneLoader.h"
 #include "platform/scene/SceneObject.h"
 #include "support/VectorExpectations.h"

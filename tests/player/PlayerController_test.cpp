@@ -10,13 +10,12 @@
 #include <vector>
 
 #include "GameTypes.h"
-#include "economy/PusherDistanceData.h"
-#include "economy/PusherUpgrade.h"
 #include "framework/AnimatorParams.h"
 #include "framework/GameController.h"
 #include "framework/LevelController.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
+#include "platform/app/EngineTypes.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Time.h"
@@ -24,13 +23,14 @@
 #include "platform/input/ScriptedInput.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/reflect/EngineTypes.h"
 #include "platform/reflect/SceneLoader.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/sdk/Haptics.h"
 #include "platform/ui/Canvas.h"
 #include "player/CameraFollow.h"
+#include "player/PusherDistanceData.h"
+#include "player/PusherUpgrade.h"
 #include "support/WorldFixture.h"
 
 using engine::Time;

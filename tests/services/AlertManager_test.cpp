@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "GameTypes.h"
+#include "platform/app/EngineTypes.h"
 #include "platform/reflect/AssetDatabase.h"
-#include "platform/reflect/EngineTypes.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/storage/SaveHealth.h"
 #include "platform/ui/Canvas.h"

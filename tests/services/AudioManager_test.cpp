@@ -8,10 +8,10 @@
 
 #include "GameTypes.h"
 #include "framework/SoundConstants.h"
+#include "platform/app/EngineTypes.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioClips.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/reflect/EngineTypes.h"
 #include "platform/reflect/SceneLoader.h"
 #include "platform/scene/SceneObject.h"
 #include "support/WorldFixture.h"

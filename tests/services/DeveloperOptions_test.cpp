@@ -7,7 +7,7 @@
 
 #include "GameTypes.h"
 #include "framework/GameSettings.h"
-#include "platform/reflect/EngineTypes.h"
+#include "platform/app/EngineTypes.h"
 #include "platform/reflect/SceneLoader.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/sdk/PasswordHash.h"

@@ -4,8 +4,8 @@
 
 #include "GameTypes.h"
 #include "framework/Singleton.h"
+#include "platform/app/EngineTypes.h"
 #include "platform/reflect/AssetDatabase.h"
-#include "platform/reflect/EngineTypes.h"
 #include "platform/reflect/SceneLoader.h"
 
 namespace test_support {

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/app/EngineTypes.h"
 #include "platform/app/Window.h"
 #include "platform/app/World.h"
 #include "platform/audio/Audio.h"

@@ -35,22 +35,32 @@ std::size_t Data::size() const {
 
 const char* Data::KindName(Kind kind) {
   switch (kind) {
-    case Kind::Null: return "null";
-    case Kind::Bool: return "a boolean";
-    case Kind::Int: return "an integer";
-    case Kind::Float: return "a number";
-    case Kind::String: return "a string";
-    case Kind::Array: return "an array";
-    case Kind::Object: return "an object";
+    case Kind::Null:
+      return "null";
+    case Kind::Bool:
+      return "a boolean";
+    case Kind::Int:
+      return "an integer";
+    case Kind::Float:
+      return "a number";
+    case Kind::String:
+      return "a string";
+    case Kind::Array:
+      return "an array";
+    case Kind::Object:
+      return "an object";
   }
   return "a value";
 }
 
 std::string Data::Describe() const {
   switch (kind()) {
-    case Kind::Null: return "null";
-    case Kind::Bool: return asBool() ? "true" : "false";
-    case Kind::Int: return std::to_string(asInt());
+    case Kind::Null:
+      return "null";
+    case Kind::Bool:
+      return asBool() ? "true" : "false";
+    case Kind::Int:
+      return std::to_string(asInt());
     case Kind::Float: {
       char buffer[32];
       const auto result = std::to_chars(buffer, buffer + sizeof buffer, asDouble());
@@ -60,8 +70,10 @@ std::string Data::Describe() const {
       std::string text = asString().size() > 40 ? asString().substr(0, 40) + "..." : asString();
       return "\"" + text + "\"";
     }
-    case Kind::Array: return "an array";
-    case Kind::Object: return "an object";
+    case Kind::Array:
+      return "an array";
+    case Kind::Object:
+      return "an object";
   }
   return "a value";
 }
@@ -73,12 +85,18 @@ bool Data::operator==(const Data& other) const {
   }
   if (kind() != other.kind()) return false;
   switch (kind()) {
-    case Kind::Null: return true;
-    case Kind::Bool: return asBool() == other.asBool();
-    case Kind::String: return asString() == other.asString();
-    case Kind::Array: return array() == other.array();
-    case Kind::Object: return members() == other.members();
-    default: return false;
+    case Kind::Null:
+      return true;
+    case Kind::Bool:
+      return asBool() == other.asBool();
+    case Kind::String:
+      return asString() == other.asString();
+    case Kind::Array:
+      return array() == other.array();
+    case Kind::Object:
+      return members() == other.members();
+    default:
+      return false;
   }
 }
 

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "platform/app/World.h"
 #include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeName.h"

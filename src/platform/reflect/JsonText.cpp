@@ -55,7 +55,8 @@ class Builder : public nlohmann::json_sax<json> {
     return false;
   }
   bool Open(Data container) {
-    if (static_cast<int>(stack_.size()) >= kMaxDepth) return Fail("nested deeper than " + std::to_string(kMaxDepth) + " levels");
+    if (static_cast<int>(stack_.size()) >= kMaxDepth)
+      return Fail("nested deeper than " + std::to_string(kMaxDepth) + " levels");
     stack_.push_back(std::move(container));
     keys_.emplace_back();
     return true;
@@ -100,13 +101,27 @@ void WriteString(const std::string& s, std::string& out) {
   for (const char ch : s) {
     const auto c = static_cast<unsigned char>(ch);
     switch (ch) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
       default:
         if (c < 0x20) {
           static constexpr char kHex[] = "0123456789abcdef";
@@ -145,11 +160,19 @@ void WriteValue(const Data& d, std::string& out, int indent, int depth) {
     out.append(static_cast<std::size_t>(level * indent), ' ');
   };
   switch (d.kind()) {
-    case Data::Kind::Null: out += "null"; break;
-    case Data::Kind::Bool: out += d.asBool() ? "true" : "false"; break;
+    case Data::Kind::Null:
+      out += "null";
+      break;
+    case Data::Kind::Bool:
+      out += d.asBool() ? "true" : "false";
+      break;
     case Data::Kind::Int:
-    case Data::Kind::Float: WriteNumber(d, out); break;
-    case Data::Kind::String: WriteString(d.asString(), out); break;
+    case Data::Kind::Float:
+      WriteNumber(d, out);
+      break;
+    case Data::Kind::String:
+      WriteString(d.asString(), out);
+      break;
     case Data::Kind::Array: {
       out += '[';
       for (std::size_t i = 0; i < d.size(); ++i) {
@@ -184,7 +207,8 @@ std::optional<Data> Parse(std::string_view text, bool allowComments, std::string
   Builder builder;
   bool ok = false;
   try {
-    ok = json::sax_parse(text.begin(), text.end(), &builder, nlohmann::detail::input_format_t::json, true, allowComments);
+    ok = json::sax_parse(text.begin(), text.end(), &builder, nlohmann::detail::input_format_t::json, true,
+                         allowComments);
   } catch (const std::exception& failure) {
     builder.error_ = failure.what();
   }
@@ -193,8 +217,9 @@ std::optional<Data> Parse(std::string_view text, bool allowComments, std::string
     std::string message = builder.error_.empty() ? "not valid JSON" : builder.error_;
     // The library's messages start with their own tag; keep the part that describes the fault.
     if (const auto at = message.find("syntax error"); at != std::string::npos) message = message.substr(at);
-    *error = builder.positionKnown_ ? LineAndColumn(text, builder.position_ ? builder.position_ - 1 : 0) + ": " + message
-                                    : message;
+    *error = builder.positionKnown_
+                 ? LineAndColumn(text, builder.position_ ? builder.position_ - 1 : 0) + ": " + message
+                 : message;
   }
   return std::nullopt;
 }

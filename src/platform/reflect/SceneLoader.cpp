@@ -50,24 +50,23 @@ bool SceneLoader::LoadText(Scene& scene, std::string_view text, const std::strin
   return Build(scene, *data, file, error);
 }
 
-World::SceneBuilder SceneLoader::Builder(std::string path) {
+SceneBuilder SceneLoader::Builder(std::string path) {
   return [path = std::move(path)](Scene& scene) {
     ReadError error;
     if (!Load(scene, path, &error)) throw SceneBuildError(error.Text());
   };
 }
 
-std::size_t LoadAllSceneFiles(World& world) {
-  std::size_t count = 0;
+std::vector<SceneFile> ListSceneFiles() {
+  std::vector<SceneFile> files;
   const std::string folder(kSceneFolder);
   for (const std::string& name : Files::ListFiles(AssetDatabase::Root() + "/" + folder)) {
     if (name.size() <= kSceneSuffix.size() ||
         name.compare(name.size() - kSceneSuffix.size(), kSceneSuffix.size(), kSceneSuffix) != 0)
       continue;
-    world.RegisterScene(name.substr(0, name.size() - kSceneSuffix.size()), SceneLoader::Builder(folder + "/" + name));
-    ++count;
+    files.push_back({name.substr(0, name.size() - kSceneSuffix.size()), SceneLoader::Builder(folder + "/" + name)});
   }
-  return count;
+  return files;
 }
 
 }  // namespace engine::reflect

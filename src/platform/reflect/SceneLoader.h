@@ -26,10 +26,11 @@
 // defaults. The first fault stops the load and names the file and the JSON path.
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "platform/app/World.h"
 #include "platform/reflect/Type.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/SceneBuilder.h"
 
 namespace engine::reflect {
 
@@ -42,11 +43,14 @@ class SceneLoader {
   // The same for text already at hand; `file` names it in faults.
   static bool LoadText(Scene& scene, std::string_view text, const std::string& file, ReadError* error);
   // A builder for World::RegisterScene that loads `path` and throws SceneBuildError on a fault.
-  static World::SceneBuilder Builder(std::string path);
+  static SceneBuilder Builder(std::string path);
 };
 
-// Registers every scenes/*.scene.json of the asset folder with `world`, named by the file name
-// without ".scene.json"; returns how many.
-std::size_t LoadAllSceneFiles(World& world);
+struct SceneFile {
+  std::string name;  // the file name without ".scene.json"
+  SceneBuilder builder;
+};
+// Every scenes/*.scene.json of the asset folder, with a builder for each.
+std::vector<SceneFile> ListSceneFiles();
 
 }  // namespace engine::reflect

@@ -504,8 +504,7 @@ Data WriteCallbacks(const Type&, const void* v) {
 }
 
 void CopyRecord(const Type& t, const void* from, void* to, CloneContext& c) {
-  for (const Field& f : t.fields)
-    f.type->copy(*f.type, f.address(const_cast<void*>(from)), f.address(to), c);
+  for (const Field& f : t.fields) f.type->copy(*f.type, f.address(const_cast<void*>(from)), f.address(to), c);
 }
 
 void CopyCallbacks(const Type&, const void* from, void* to, CloneContext& c) {

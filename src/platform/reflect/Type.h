@@ -253,8 +253,10 @@ template <class V, class C, class A>
 struct IsStringMap<std::map<std::string, V, C, A>> : std::true_type {};
 template <class T>
 constexpr bool IsBoundable() {
-  if constexpr (IsOptional<T>::value || IsVector<T>::value) return IsBoundable<typename T::value_type>();
-  else return std::is_arithmetic_v<T> && !std::is_same_v<T, bool>;
+  if constexpr (IsOptional<T>::value || IsVector<T>::value)
+    return IsBoundable<typename T::value_type>();
+  else
+    return std::is_arithmetic_v<T> && !std::is_same_v<T, bool>;
 }
 template <class T>
 struct IsRef : std::false_type {};
@@ -265,9 +267,13 @@ struct IsRef<Ref<U>> : std::true_type {
 
 // A Describe inherited from a described base takes the base's builder: it does not describe T.
 template <class T>
-concept DescribedInside = requires(TypeBuilder<T>& builder) { T::Describe(builder); };
+concept DescribedInside = requires(TypeBuilder<T>& builder) {
+  T::Describe(builder);
+};
 template <class T>
-concept DescribedOutside = requires(TypeBuilder<T>& builder) { Description<T>::Describe(builder); };
+concept DescribedOutside = requires(TypeBuilder<T>& builder) {
+  Description<T>::Describe(builder);
+};
 template <class T>
 concept Described = DescribedInside<T> || DescribedOutside<T>;
 
@@ -337,8 +343,7 @@ template <class T>
 class TypeBuilder {
  public:
   template <class C, class M>
-    requires std::is_base_of_v<C, T>
-  TypeBuilder& Field(std::string name, M C::*member) {
+  requires std::is_base_of_v<C, T> TypeBuilder& Field(std::string name, M C::*member) {
     fields_.push_back({std::move(name), &TypeOf<M>(),
                        [member](void* owner) -> void* { return &(static_cast<C*>(static_cast<T*>(owner))->*member); },
                        std::nullopt});
@@ -346,8 +351,8 @@ class TypeBuilder {
   }
   // A number (or an optional or a list of numbers) with the values a level designer may give it.
   template <class C, class M>
-    requires std::is_base_of_v<C, T> && (detail::IsBoundable<M>())
-  TypeBuilder& Field(std::string name, M C::*member, reflect::Range range) {
+  requires std::is_base_of_v<C, T> &&
+      (detail::IsBoundable<M>())TypeBuilder& Field(std::string name, M C::*member, reflect::Range range) {
     Field(std::move(name), member);
     fields_.back().range = range;
     return *this;
@@ -355,16 +360,14 @@ class TypeBuilder {
 
   // Includes the fields and operations of a described base, before T's own.
   template <class B>
-    requires std::is_base_of_v<B, T> && detail::Described<B>
-  TypeBuilder& Base() {
+  requires std::is_base_of_v<B, T> && detail::Described<B> TypeBuilder& Base() {
     TypeBuilder<B> base;
     detail::DescribeInto(base);
     for (auto& f : base.fields_) {
-      fields_.push_back({f.name, f.type,
-                         [address = f.address](void* owner) -> void* {
-                           return address(static_cast<B*>(static_cast<T*>(owner)));
-                         },
-                         f.range});
+      fields_.push_back(
+          {f.name, f.type,
+           [address = f.address](void* owner) -> void* { return address(static_cast<B*>(static_cast<T*>(owner))); },
+           f.range});
     }
     for (auto& op : base.operations_) {
       operations_.push_back({op.name, op.arg, [bind = op.bind](void* target, const Data& arg, ReadContext& c) {
@@ -376,8 +379,7 @@ class TypeBuilder {
 
   // An operation a binding may call: void(), or void(bool|int|float|string|object reference).
   template <class C>
-    requires std::is_base_of_v<C, T>
-  TypeBuilder& Operation(std::string name, void (C::*method)()) {
+  requires std::is_base_of_v<C, T> TypeBuilder& Operation(std::string name, void (C::*method)()) {
     operations_.push_back({std::move(name), ArgKind::None, [method](void* target, const Data&, ReadContext&) {
                              C* self = static_cast<T*>(target);
                              return std::function<void()>([self, method] { (self->*method)(); });
@@ -385,8 +387,7 @@ class TypeBuilder {
     return *this;
   }
   template <class C, class A>
-    requires std::is_base_of_v<C, T>
-  TypeBuilder& Operation(std::string name, void (C::*method)(A)) {
+  requires std::is_base_of_v<C, T> TypeBuilder& Operation(std::string name, void (C::*method)(A)) {
     using Arg = std::remove_cvref_t<A>;
     operations_.push_back({std::move(name), ArgKindOf<Arg>(), [method](void* target, const Data& arg, ReadContext& c) {
                              C* self = static_cast<T*>(target);
@@ -418,8 +419,7 @@ class TypeBuilder {
   }
   // A property setter a binding may call: sets the field to the argument.
   template <class C, class M>
-    requires std::is_base_of_v<C, T>
-  TypeBuilder& Property(std::string name, M C::*member) {
+  requires std::is_base_of_v<C, T> TypeBuilder& Property(std::string name, M C::*member) {
     operations_.push_back({std::move(name), ArgKindOf<M>(), [member](void* target, const Data& arg, ReadContext& c) {
                              C* self = static_cast<T*>(target);
                              M value{};
@@ -438,20 +438,28 @@ class TypeBuilder {
 
   template <class A>
   static constexpr ArgKind ArgKindOf() {
-    if constexpr (std::is_same_v<A, bool>) return ArgKind::Bool;
-    else if constexpr (std::is_integral_v<A> || std::is_enum_v<A>) return ArgKind::Int;
-    else if constexpr (std::is_floating_point_v<A>) return ArgKind::Float;
-    else if constexpr (std::is_same_v<A, std::string>) return ArgKind::String;
-    else if constexpr (std::is_pointer_v<A> || std::is_base_of_v<Object, A>) return ArgKind::Object;
-    else return ArgKind::Value;
+    if constexpr (std::is_same_v<A, bool>)
+      return ArgKind::Bool;
+    else if constexpr (std::is_integral_v<A> || std::is_enum_v<A>)
+      return ArgKind::Int;
+    else if constexpr (std::is_floating_point_v<A>)
+      return ArgKind::Float;
+    else if constexpr (std::is_same_v<A, std::string>)
+      return ArgKind::String;
+    else if constexpr (std::is_pointer_v<A> || std::is_base_of_v<Object, A>)
+      return ArgKind::Object;
+    else
+      return ArgKind::Value;
   }
 
   // A scene object or component, passed by pointer or reference; anything else is a value.
   template <class A>
   static constexpr bool IsObjectArgument() {
     using Arg = std::remove_cvref_t<A>;
-    if constexpr (std::is_pointer_v<Arg>) return std::is_base_of_v<Object, std::remove_cv_t<std::remove_pointer_t<Arg>>>;
-    else return std::is_reference_v<A> && std::is_base_of_v<Object, Arg>;
+    if constexpr (std::is_pointer_v<Arg>)
+      return std::is_base_of_v<Object, std::remove_cv_t<std::remove_pointer_t<Arg>>>;
+    else
+      return std::is_reference_v<A> && std::is_base_of_v<Object, Arg>;
   }
 
   template <class C, class A>
@@ -489,7 +497,8 @@ Type detail::MakeType() {
   } else if constexpr (std::is_enum_v<T>) {
     type.kind = Kind::Enum;
     type.name = TypeName<T>();
-    for (const auto& [name, value] : EnumNames<T>::values) type.enumerators.emplace_back(name, static_cast<std::int64_t>(value));
+    for (const auto& [name, value] : EnumNames<T>::values)
+      type.enumerators.emplace_back(name, static_cast<std::int64_t>(value));
     type.read = [](const Type& t, const Data& d, void* v, ReadContext& c) {
       std::int64_t n = 0;
       if (ReadEnumerator(t, d, n, c)) *static_cast<T*>(v) = static_cast<T>(n);

@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "platform/anim/Animator.h"
+#include "platform/app/EngineTypes.h"
 #include "platform/reflect/AssetDatabase.h"
-#include "platform/reflect/EngineTypes.h"
 #include "support/WorldFixture.h"
 
 namespace anim_test {

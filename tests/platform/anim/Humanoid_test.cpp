@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/anim/Animator.h"
+#include "platform/app/EngineTypes.h"
 #include "platform/reflect/AssetDatabase.h"
-#include "platform/reflect/EngineTypes.h"
 #include "platform/reflect/Instantiate.h"
 #include "platform/render/MeshRenderer.h"
 #include "support/WorldFixture.h"

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "PhysicsFixture.h"
+#include "platform/app/EngineTypes.h"
 #include "platform/physics/Layers.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/reflect/EngineTypes.h"
 #include "platform/reflect/SceneLoader.h"
 
 using namespace engine;

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "PhysicsFixture.h"
+#include "platform/app/EngineTypes.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CharacterJoint.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/reflect/EngineTypes.h"
 #include "platform/reflect/SceneLoader.h"
 #include "platform/scene/Scene.h"
 #include "support/AllocationCounter.h"
@@ -399,8 +399,7 @@ TEST_F(RigidbodyTest, ACreepingTurningKinematicBarIsFoundAtItsTips) {
   for (int step = 1; step <= 40; ++step) {
     SCOPED_TRACE(step);
     const float turn = 4.0f * static_cast<float>(step);
-    object.node().SetPositionAndRotation(Vec3(0.01f * static_cast<float>(step), 2.0f, 0.0f),
-                                         Euler(0.0f, 0.0f, turn));
+    object.node().SetPositionAndRotation(Vec3(0.01f * static_cast<float>(step), 2.0f, 0.0f), Euler(0.0f, 0.0f, turn));
     Steps(1);
     for (const float end : {-1.0f, 1.0f}) {
       const Vec3 tip = object.node().TransformPoint(Vec3(0.0f, 1.45f * end, 0.0f));

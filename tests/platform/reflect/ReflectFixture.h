@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/app/EngineTypes.h"
 #include "platform/reflect/AssetDatabase.h"
-#include "platform/reflect/EngineTypes.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/CallbackList.h"
 #include "platform/scene/NodeRef.h"

@@ -1,4 +1,5 @@
 #include "platform/reflect/SceneLoader.h"
+#include "platform/app/EngineTypes.h"
 
 #include <gtest/gtest.h>
 

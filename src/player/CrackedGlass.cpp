@@ -1,4 +1,4 @@
-#include "defense/CrackedGlass.h"
+#include "player/CrackedGlass.h"
 
 #include "platform/core/Math.h"
 #include "platform/physics/Rigidbody.h"

@@ -1,4 +1,4 @@
-#include "economy/PusherDistanceData.h"
+#include "player/PusherDistanceData.h"
 
 #include "platform/reflect/Type.h"
 

@@ -1,4 +1,4 @@
-#include "economy/PusherWidthData.h"
+#include "player/PusherWidthData.h"
 
 #include "platform/reflect/Type.h"
 

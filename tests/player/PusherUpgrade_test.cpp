@@ -1,18 +1,18 @@
-#include "economy/PusherUpgrade.h"
+#include "player/PusherUpgrade.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "GameTypes.h"
-#include "economy/PusherDistanceData.h"
-#include "economy/PusherWidthData.h"
-#include "economy/UpgradeType.h"
 #include "framework/GameController.h"
-#include "platform/reflect/EngineTypes.h"
+#include "framework/UpgradeType.h"
+#include "platform/app/EngineTypes.h"
 #include "platform/reflect/SceneLoader.h"
 #include "platform/scene/SceneObject.h"
 #include "player/PlayerController.h"
+#include "player/PusherDistanceData.h"
+#include "player/PusherWidthData.h"
 #include "support/WorldFixture.h"
 
 using engine::Vec3;

@@ -1,4 +1,6 @@
-#include "platform/reflect/EngineTypes.h"
+#include "platform/app/EngineTypes.h"
+
+#include "platform/app/World.h"
 
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/Animator.h"
@@ -15,6 +17,7 @@
 #include "platform/physics/CollisionMatrix.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/reflect/SceneLoader.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DecalProjector.h"
@@ -74,6 +77,12 @@ void RegisterEngineTypes() {
   R::RegisterAsset<Material>("Material");
   R::RegisterAsset<AnimationClip>("AnimationClip");
   R::RegisterAsset<AnimatorController>("AnimatorController");
+}
+
+std::size_t LoadAllSceneFiles(World& world) {
+  std::vector<SceneFile> files = ListSceneFiles();
+  for (SceneFile& file : files) world.RegisterScene(file.name, std::move(file.builder));
+  return files.size();
 }
 
 }  // namespace engine::reflect

@@ -1,12 +1,12 @@
-#include "economy/PusherUpgrade.h"
+#include "player/PusherUpgrade.h"
 
 #include <cstddef>
 
-#include "economy/PusherDistanceData.h"
-#include "economy/PusherWidthData.h"
 #include "platform/reflect/Type.h"
 #include "platform/scene/Node.h"
 #include "player/PlayerController.h"
+#include "player/PusherDistanceData.h"
+#include "player/PusherWidthData.h"
 
 namespace {
 
