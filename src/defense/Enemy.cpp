@@ -149,6 +149,19 @@ void Enemy::Climb() {
       .SetId(engine::TweenId(animator->sceneObject()));
 }
 
+void Enemy::StopClimbing() {
+  engine::Tweens::Kill(engine::TweenId(*this));
+  if (engine::Animator* animator = anim.get()) {
+    engine::Tweens::Kill(engine::TweenId(animator->sceneObject()));
+    engine::Node& model = animator->node();
+    model.SetParent(nullptr, true);
+    node().SetPosition(model.position());
+    model.SetParent(&node(), true);
+    animator->SetApplyRootMotion(false);
+  }
+  isClimbing = false;
+}
+
 void Enemy::ClimbUp() {
   engine::Animator* animator = anim.get();
   if (!animator) return;

@@ -71,6 +71,9 @@ class Enemy : public KORVEL::CachedBehaviour {
 
   void Climb();
   void ClimbUp();
+  // The rise stops where it is (a blocker on the wall): the root joins the model up on the wall,
+  // and the enemy hangs there until the pusher or a blast brings it down.
+  void StopClimbing();
   void GetPush();
   void GetBlast(engine::Vec3 position, bool isUFO);
   void OnFall();

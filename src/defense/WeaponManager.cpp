@@ -7,9 +7,7 @@
 #include "defense/WeaponStacker.h"
 #include "economy/UpgradeManager.h"
 #include "framework/BoolPrefs.h"
-#include "framework/Extentions.h"
 #include "platform/reflect/Type.h"
-#include "platform/scene/Node.h"
 
 namespace {
 
@@ -47,9 +45,7 @@ void WeaponManager::OnCapacityChange(UpgradeEmployeeType upgradeEmployeeType, fl
   for (const engine::Ref<Canon>& ref : _Canons) {
     Canon* cannon = ref.get();
     if (!cannon || cannon->id != capacity) continue;
-    cannon->isOperatorUnlock = true;
-    cannon->GotoDrive();
-    if (engine::Node* position = cannon->firingPosition.get()) KORVEL::Extentions::Show(position->sceneObject());
+    cannon->TakeOperator();
     KORVEL::BoolPrefs::Set("Cannon" + ShortestNumber(cannon->id), true);
   }
 }

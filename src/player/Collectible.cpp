@@ -32,3 +32,5 @@ void Collectible::TweenCollectible(bool hideAfterComplete) {
 void Collectible::RemoveMeFromStack() { node().SetParent(nullptr, true); }
 
 void Collectible::SetLocalPosition(engine::Vec3 pos) { LocalPosition = pos; }
+
+void Collectible::SnapToSlot() { node().SetLocalPosition(LocalPosition); }

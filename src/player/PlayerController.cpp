@@ -299,6 +299,21 @@ void PlayerController::ToggleCollider(bool state) {
   if (engine::Collider* first = pushCollider.front().get()) first->SetEnabled(state);
 }
 
+void PlayerController::LeaveSeat() {
+  if (engine::Rigidbody* body = _rb.get()) body->SetIsKinematic(false);
+  if (PusherUpgrade* upgrade = _PusherUpgrade.get()) upgrade->ShowPusher();
+  if (engine::Node* spring = spiral.get()) Extentions::Show(spring->sceneObject());
+  CachedNode->SetParent(nullptr, true);
+  if (engine::Animator* anim = _anim.get()) anim->SetLayerWeight(kUpperBodyLayer, 1.0f);
+}
+
+void PlayerController::HideWeaponEnterRing() {
+  engine::UiImage* ring = weaponEnterSlider.get();
+  if (!ring) return;
+  if (engine::Node* holder = ring->node().parent()) Extentions::Hide(holder->sceneObject());
+  engine::Tweens::Kill(engine::TweenId(*ring));
+}
+
 void PlayerController::GetOutFromCannon() {
   if (!GetFromCannon.Empty()) GetFromCannon.Invoke();
 }

@@ -8,7 +8,6 @@
 #include "platform/scene/Node.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/LayoutGroup3D.h"
-#include "player/Collectible.h"
 
 void Stacker::Describe(engine::reflect::TypeBuilder<Stacker>& type) {
   type.Field("_anim", &Stacker::_anim)
@@ -20,13 +19,14 @@ void Stacker::Describe(engine::reflect::TypeBuilder<Stacker>& type) {
       .Field("_WeaponStacker", &Stacker::_WeaponStacker);
 }
 
-void Stacker::AddToStack(Collectible& collectible) {
-  if (static_cast<int>(_collectibles.size()) >= MAX_CAPACITY) return;
-  if (std::find(_collectibles.begin(), _collectibles.end(), &collectible) != _collectibles.end()) return;
+bool Stacker::AddToStack(Collectible& collectible) {
+  if (IsFull()) return false;
+  if (std::find(_collectibles.begin(), _collectibles.end(), &collectible) != _collectibles.end()) return false;
   _collectibles.emplace_back(collectible);
   collectible.node().SetParent(_stackPoint.get(), true);
   UpdateLayout();
   collectible.TweenCollectible(false);
+  return true;
 }
 
 void Stacker::RemoveFromStack(Collectible& collectible) {
@@ -37,7 +37,7 @@ void Stacker::RemoveFromStack(Collectible& collectible) {
   for (const engine::Ref<Collectible>& held : _collectibles) {
     if (!held) continue;
     engine::Tweens::Kill(*held);
-    held->node().SetLocalPosition(held->LocalPosition);
+    held->SnapToSlot();
   }
 }
 
