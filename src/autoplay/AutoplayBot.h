@@ -7,6 +7,7 @@
 #include "autoplay/BotView.h"
 #include "autoplay/PlayLog.h"
 #include "autoplay/SceneReader.h"
+#include "platform/core/Subscription.h"
 #include "platform/scene/Component.h"
 
 namespace engine {
@@ -41,7 +42,6 @@ class AutoplayBot : public engine::Component {
   void OnUpdate() override;
   void OnDisable() override;
   void OnApplicationQuit() override;
-  void OnDestroy() override;
 
  private:
   void OnGameFinish(bool isWin);
@@ -58,4 +58,5 @@ class AutoplayBot : public engine::Component {
   const engine::Scene* scene_ = nullptr;
   bool summaryPrinted_ = false;
   float victoryShownFor_ = 0.0f;
+  engine::Subscription onGameFinish_;
 };

@@ -62,9 +62,9 @@ void Enemy::OnStart() {
   _gameController = GameController::Instance();
   _uiManager = UIManager::Instance();
   if (PlayerController* player = _playerController.get()) {
-    player->Pushed.Add(this, &Enemy::GetPush);
-    player->Falled.Add(this, &Enemy::StopFollow);
-    player->GotUp.Add(this, &Enemy::FollowAgain);
+    playerEvents_.Add(player->Pushed.Subscribe(this, &Enemy::GetPush))
+        .Add(player->Falled.Subscribe(this, &Enemy::StopFollow))
+        .Add(player->GotUp.Subscribe(this, &Enemy::FollowAgain));
   }
   RecordStart();
   BeginClimb();
@@ -128,15 +128,6 @@ void Enemy::StopWhatTheLastLifeStarted() {
   if (const engine::Animator* animator = anim.get()) {
     engine::Tweens::Kill(engine::TweenId(animator->sceneObject()));
     engine::Tweens::KillTarget(animator->sceneObject());
-  }
-}
-
-// The player may be gone first (a scene unload destroys in no set order).
-void Enemy::OnDestroy() {
-  if (PlayerController* player = _playerController.get()) {
-    player->Pushed.Remove(this, &Enemy::GetPush);
-    player->Falled.Remove(this, &Enemy::StopFollow);
-    player->GotUp.Remove(this, &Enemy::FollowAgain);
   }
 }
 

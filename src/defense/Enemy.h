@@ -151,5 +151,8 @@ class Enemy : public KORVEL::CachedBehaviour {
   void OnUpdate() override;
   void OnTriggerEnter(engine::Collider& other) override;
   void OnTriggerExit(engine::Collider& other) override;
-  void OnDestroy() override;
+
+ private:
+  // The player's Pushed, Falled and GotUp; the player may be gone first.
+  engine::Subscriptions playerEvents_;
 };

@@ -28,16 +28,11 @@ void WeaponManager::Describe(engine::reflect::TypeBuilder<WeaponManager>& type) 
 void WeaponManager::OnStart() {
   _upgradeManager = UpgradeManager::Instance();
   if (UpgradeManager* upgrades = _upgradeManager.get())
-    upgrades->OnCapacityChange.Add(this, &WeaponManager::OnCapacityChange);
+    onCapacityChange_ = upgrades->OnCapacityChange.Subscribe(this, &WeaponManager::OnCapacityChange);
   _Canons.clear();
   if (!_LevelWeapons.empty()) _Canons = _LevelWeapons.front()._Canons;
   _WeaponStackers.clear();
   for (const engine::Ref<Canon>& cannon : _Canons) _WeaponStackers.emplace_back(cannon);
-}
-
-void WeaponManager::OnDestroy() {
-  if (UpgradeManager* upgrades = _upgradeManager.get())
-    upgrades->OnCapacityChange.Remove(this, &WeaponManager::OnCapacityChange);
 }
 
 void WeaponManager::OnCapacityChange(UpgradeEmployeeType upgradeEmployeeType, float capacity) {

@@ -77,7 +77,8 @@ void UIManager::OnStart() {
   _poolManager = PoolManager::Instance();
   _waveManager = WaveManager::Instance();
   _gameController = GameController::Instance();
-  if (GameController* controller = _gameController.get()) controller->_SaveData.Add(this, &UIManager::SaveMoney);
+  if (GameController* controller = _gameController.get())
+    onSaveData_ = controller->_SaveData.Subscribe(this, &UIManager::SaveMoney);
   comboCount = 0;
   money = engine::Prefs::GetInt(PlayerPrefsKey::Money, 0);
   ShowBalance(money);
@@ -88,10 +89,6 @@ void UIManager::OnStart() {
     engine::Log::Warning("UIManager: no reward factor for level index " + std::to_string(level) +
                          "; rewards keep the current factor.");
   }
-}
-
-void UIManager::OnDestroy() {
-  if (GameController* controller = _gameController.get()) controller->_SaveData.Remove(this, &UIManager::SaveMoney);
 }
 
 void UIManager::ShowBalance(double value) {

@@ -5,6 +5,7 @@
 #include "framework/Singleton.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Subscription.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/NodeRef.h"
 
@@ -59,6 +60,7 @@ class UIManager : public KORVEL::Singleton<UIManager> {
   engine::Ref<PoolManager> _poolManager;
   engine::Ref<WaveManager> _waveManager;
   engine::Ref<GameController> _gameController;
+  engine::Subscription onSaveData_;
 
  public:
   float multiplier = 1.0f;
@@ -69,7 +71,6 @@ class UIManager : public KORVEL::Singleton<UIManager> {
 
  protected:
   void OnStart() override;
-  void OnDestroy() override;
 
  private:
   void ShowBalance(double value);

@@ -86,7 +86,7 @@ void PlayerController::OnAwake() {
   SetEnabled(false);
   _rotation = _useSmooth ? &PlayerController::HandleSmoothRotation : &PlayerController::HandleRotation;
   _movement = _useSmooth ? &PlayerController::HandleSmoothMovement : &PlayerController::HandleMovement;
-  GameController::OnGameStart.Add(this, &PlayerController::PlayerControllerOnGameStart);
+  onGameStart_ = GameController::OnGameStart.Subscribe(this, &PlayerController::PlayerControllerOnGameStart);
 }
 
 void PlayerController::OnStart() {
@@ -95,12 +95,8 @@ void PlayerController::OnStart() {
   PlaceAtLevelStart();
 }
 
-void PlayerController::OnDestroy() {
-  GameController::OnGameStart.Remove(this, &PlayerController::PlayerControllerOnGameStart);
-}
-
 void PlayerController::PlayerControllerOnGameStart() {
-  GameController::OnGameStart.Remove(this, &PlayerController::PlayerControllerOnGameStart);
+  onGameStart_.Reset();
   SetEnabled(true);
 }
 

@@ -150,7 +150,6 @@ class PlayerController : public KORVEL::Singleton<PlayerController> {
   void OnUpdate() override;
   void OnPhysicsStep() override;
   void OnTriggerEnter(engine::Collider& other) override;
-  void OnDestroy() override;
 
  private:
   bool InputBlocked() const { return isPushed || isFall || levelComplete; }
@@ -167,4 +166,5 @@ class PlayerController : public KORVEL::Singleton<PlayerController> {
   void PlaySound(std::string_view name) const;
 
   engine::Tween pushMove_;
+  engine::Subscription onGameStart_;
 };
