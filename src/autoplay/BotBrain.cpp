@@ -27,7 +27,7 @@ const Item* Nearest(const std::vector<Item>& items, const engine::Vec3& from, Ac
   return best;
 }
 
-// Shelves, stations and pads are found by their point rather than a position.
+// Shelves and stations are found by their point rather than a position.
 template <class Item>
 const Item* NearestPoint(const std::vector<Item>& items, const engine::Vec3& from, bool (*accept)(const Item&)) {
   const Item* best = nullptr;
@@ -56,8 +56,6 @@ std::string_view ErrandName(BotErrand errand) {
       return "deliver";
     case BotErrand::Hunt:
       return "hunt";
-    case BotErrand::Pay:
-      return "pay";
   }
   return "idle";
 }
@@ -119,12 +117,6 @@ BotBrain::Goal BotBrain::ChooseGoal(const BotView& view) const {
   const bool wantsToDeliver = station && hasBombs && (IsFull(player) || !shelf);
   if (wantsToDeliver && (!chaser || station->held == 0)) return {BotErrand::Deliver, station->point};
   if (chaser) return ChaseGoal(view, *chaser);
-
-  if (KeepsPaying(view) || (errand_ != BotErrand::Pay && PadToPay(view))) {
-    const SeenPayPad* pad = PadToPay(view);
-    if (!pad) pad = NearestPoint<SeenPayPad>(view.payPads, player.position, nullptr);
-    return {BotErrand::Pay, pad->point};
-  }
 
   if (shelf && !IsFull(player)) return {BotErrand::Fetch, shelf->point};
   if (station && hasBombs) return {BotErrand::Deliver, station->point};
@@ -202,10 +194,6 @@ bool BotBrain::KeepsDelivering(const BotView& view) const {
   return errand_ == BotErrand::Deliver && view.player.carried > 0 && StationWithRoom(view);
 }
 
-bool BotBrain::KeepsPaying(const BotView& view) const {
-  return errand_ == BotErrand::Pay && view.money > 0 && !view.payPads.empty();
-}
-
 const SeenStation* BotBrain::StationWithRoom(const BotView& view) const {
   return NearestPoint<SeenStation>(view.stations, view.player.position,
                                    [](const SeenStation& station) { return station.HasRoom(); });
@@ -260,27 +248,6 @@ const SeenEnemy* BotBrain::NearestChaser(const BotView& view, float radius) cons
   return Nearest(
       view.enemies, view.player.position, [](const SeenEnemy& enemy) { return enemy.pose == EnemyPose::Chasing; },
       radius);
-}
-
-// A pad the wallet can pay off in one visit; or, while no station takes bombs (its zone is not
-// bought yet), any pad the wallet can pay into at all.
-const SeenPayPad* BotBrain::PadToPay(const BotView& view) const {
-  if (view.money <= 0) return nullptr;
-  const int money = view.money;
-  const SeenPayPad* affordable = nullptr;
-  float bestDistance = std::numeric_limits<float>::max();
-  for (const SeenPayPad& pad : view.payPads) {
-    const float distance = Steering::FlatDistance(view.player.position, pad.point);
-    if (pad.price > 0 && pad.price <= money && distance < bestDistance) {
-      affordable = &pad;
-      bestDistance = distance;
-    }
-  }
-  if (affordable) return affordable;
-  for (const SeenStation& station : view.stations)
-    if (station.accepting) return nullptr;
-  return NearestPoint<SeenPayPad>(view.payPads, view.player.position,
-                                  [](const SeenPayPad& pad) { return pad.price > 0; });
 }
 
 engine::Vec2 BotBrain::Steer(const BotView& view, const Goal& goal, float deltaTime) {
