@@ -50,6 +50,7 @@
 
 #include "GameTypes.h"
 #include "defense/Enemy.h"
+#include "framework/GameIdentity.h"
 #include "framework/Singleton.h"
 #include "platform/app/World.h"
 #include "platform/core/Random.h"
@@ -69,6 +70,7 @@
 #include "platform/reflect/EngineTypes.h"
 #include "platform/reflect/Instantiate.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/storage/DataFolder.h"
 #include "platform/tween/Tweens.h"
 #include "player/PlayerController.h"
 #include "support/AllocationCounter.h"
@@ -99,6 +101,7 @@ void RegisterTypes() {
   reflect::AssetDatabase::Reset();
   reflect::RegisterEngineTypes();
   RegisterGameTypes();
+  engine::DataFolder::SetIdentity(KORVEL::GameIdentity());  // what loaded scenes store goes where the game's would
   KORVEL::Singleton<>::SetQuitting(false);
 }
 

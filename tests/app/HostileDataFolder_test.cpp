@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 
+#include "framework/GameIdentity.h"
 #include "framework/SaveSystem.h"
 #include "platform/app/App.h"
 #include "platform/core/Log.h"
@@ -75,6 +76,7 @@ TEST_P(HostileDataFolder, SaysWhatItFoundAndWritesNothingOutside) {
 
   engine::LogCapture log;
   engine::AppOptions options;
+  options.identity = KORVEL::GameIdentity();
   options.headless = true;
   options.frames = 120;
   options.dataDir = data;
@@ -98,7 +100,7 @@ TEST_P(HostileDataFolder, SaysWhatItFoundAndWritesNothingOutside) {
 const HostileCase kCases[] = {
     {"LogIsALink",
      [](const std::string& data, const std::string& outside) {
-       Link(outside + "/notes.txt", data + "/" + engine::App::kLogFileName);
+       Link(outside + "/notes.txt", data + "/bastion-stack.log");
      },
      0, "is a symbolic link"},
     {"StoreIsALink",
