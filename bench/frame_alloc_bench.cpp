@@ -25,6 +25,7 @@
 #include "defense/Waves.h"
 #include "economy/UIManager.h"
 #include "framework/Extentions.h"
+#include "framework/GameIdentity.h"
 #include "framework/LevelController.h"
 #include "framework/Singleton.h"
 #include "platform/app/EngineTypes.h"
@@ -39,6 +40,7 @@
 #include "platform/reflect/Type.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/routine/Routine.h"
+#include "platform/storage/DataFolder.h"
 #include "platform/tween/NodeTweens.h"
 #include "platform/tween/Tweens.h"
 #include "player/Collectible.h"
@@ -122,6 +124,7 @@ void RegisterTypes() {
   reflect::AssetDatabase::Reset();
   reflect::RegisterEngineTypes();
   RegisterGameTypes();
+  engine::DataFolder::SetIdentity(KORVEL::GameIdentity());  // what loaded scenes store goes where the game's would
   KORVEL::Singleton<>::SetQuitting(false);
 }
 

@@ -50,6 +50,7 @@
 
 #include "GameTypes.h"
 #include "defense/Enemy.h"
+#include "framework/GameIdentity.h"
 #include "framework/Singleton.h"
 #include "platform/app/EngineTypes.h"
 #include "platform/app/World.h"
@@ -70,6 +71,7 @@
 #include "platform/reflect/AssetDatabase.h"
 #include "platform/reflect/Instantiate.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/storage/DataFolder.h"
 #include "platform/tween/Tweens.h"
 #include "player/PlayerController.h"
 #include "support/AllocationCounter.h"
@@ -100,6 +102,7 @@ void RegisterTypes() {
   reflect::AssetDatabase::Reset();
   reflect::RegisterEngineTypes();
   RegisterGameTypes();
+  engine::DataFolder::SetIdentity(KORVEL::GameIdentity());  // what loaded scenes store goes where the game's would
   KORVEL::Singleton<>::SetQuitting(false);
 }
 

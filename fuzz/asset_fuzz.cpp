@@ -8,8 +8,10 @@
 
 #include "FuzzFolders.h"
 #include "GameTypes.h"
+#include "framework/GameIdentity.h"
 #include "platform/app/EngineTypes.h"
 #include "platform/reflect/AssetDatabase.h"
+#include "platform/storage/DataFolder.h"
 
 namespace {
 
@@ -22,6 +24,7 @@ std::optional<fuzz::AssetMirror> assets;
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   engine::reflect::RegisterEngineTypes();
   RegisterGameTypes();
+  engine::DataFolder::SetIdentity(KORVEL::GameIdentity());  // what loaded scenes store goes where the game's would
   assets.emplace(kInput);
   return 0;
 }

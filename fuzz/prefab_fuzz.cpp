@@ -8,11 +8,13 @@
 
 #include "FuzzFolders.h"
 #include "GameTypes.h"
+#include "framework/GameIdentity.h"
 #include "platform/app/EngineTypes.h"
 #include "platform/app/World.h"
 #include "platform/reflect/AssetDatabase.h"
 #include "platform/reflect/Instantiate.h"
 #include "platform/reflect/SceneLoader.h"
+#include "platform/storage/DataFolder.h"
 
 namespace {
 
@@ -29,6 +31,7 @@ std::optional<fuzz::AssetMirror> assets;
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   engine::reflect::RegisterEngineTypes();
   RegisterGameTypes();
+  engine::DataFolder::SetIdentity(KORVEL::GameIdentity());  // what loaded scenes store goes where the game's would
   assets.emplace(kInput);
   return 0;
 }

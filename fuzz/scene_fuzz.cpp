@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "GameTypes.h"
+#include "framework/GameIdentity.h"
 #include "platform/app/EngineTypes.h"
 #include "platform/app/World.h"
 #include "platform/reflect/AssetDatabase.h"
@@ -17,6 +18,7 @@
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/CallbackList.h"
 #include "platform/scene/NodeRef.h"
+#include "platform/storage/DataFolder.h"
 
 namespace {
 
@@ -102,6 +104,7 @@ bool RegisterTypes() {
   using engine::reflect::TypeRegistry;
   engine::reflect::RegisterEngineTypes();
   RegisterGameTypes();
+  engine::DataFolder::SetIdentity(KORVEL::GameIdentity());  // what loaded scenes store goes where the game's would
   TypeRegistry::RegisterComponent<Door>("Door");
   TypeRegistry::RegisterComponent<Lamp>("Lamp");
   TypeRegistry::RegisterAsset<Tuning>("Tuning");

@@ -4,7 +4,6 @@
 #include "defense/BombCollectible.h"
 #include "defense/BoundUtil.h"
 #include "defense/Canon.h"
-#include "defense/CanonBlast.h"
 #include "defense/Enemy.h"
 #include "defense/FieldOfView.h"
 #include "defense/Hibs.h"
@@ -76,7 +75,6 @@ void RegisterGameTypes() {
   TypeRegistry::RegisterComponent<UpgradeManager>("UpgradeManager");
   TypeRegistry::RegisterComponent<BombCollectible>("BombCollectible");
   TypeRegistry::RegisterComponent<MinesCollectible>("MinesCollectible");
-  TypeRegistry::RegisterComponent<CanonBlast>("CanonBlast");
   TypeRegistry::RegisterComponent<CrackedGlass>("CrackedGlass");
   TypeRegistry::RegisterComponent<Enemy>("Enemy");
   TypeRegistry::RegisterComponent<Hibs>("Hibs");

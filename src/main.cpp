@@ -2,6 +2,7 @@
 
 #include "GameTypes.h"
 #include "autoplay/AutoplayBot.h"
+#include "framework/GameIdentity.h"
 #include "framework/GameSettings.h"
 #include "framework/LevelController.h"
 #include "platform/app/App.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
   std::cout << command.out;
   std::cerr << command.error;
   if (command.exitCode) return *command.exitCode;
+  command.options.identity = KORVEL::GameIdentity();
 
   engine::App::SetAutoplay([](engine::World& world) { AutoplayBot::Start(world); });
   engine::App app(command.options);

@@ -31,15 +31,13 @@ void AutoplayBot::PrintSummary() {
 // The bot holds the controls only while it is enabled; the devices get them back otherwise.
 void AutoplayBot::OnEnable() {
   if (!input_) input_ = std::make_unique<engine::ScriptedInput>();
-  GameController::OnGameFinish.Add(this, &AutoplayBot::OnGameFinish);
+  onGameFinish_ = GameController::OnGameFinish.Subscribe(this, &AutoplayBot::OnGameFinish);
 }
 
 void AutoplayBot::OnDisable() {
-  GameController::OnGameFinish.Remove(this, &AutoplayBot::OnGameFinish);
+  onGameFinish_.Reset();
   input_.reset();
 }
-
-void AutoplayBot::OnDestroy() { GameController::OnGameFinish.RemoveAll(this); }
 
 void AutoplayBot::OnApplicationQuit() {
   if (!summaryPrinted_) PrintSummary();

@@ -7,6 +7,7 @@
 #include "autoplay/BotView.h"
 #include "autoplay/PlayLog.h"
 #include "autoplay/SceneReader.h"
+#include "platform/core/Subscription.h"
 #include "platform/scene/Component.h"
 
 namespace engine {
@@ -17,8 +18,8 @@ class World;
 
 // The bot that plays the game: every frame it looks at the level like a player does, decides,
 // and works the controls -- the joystick axes "Horizontal" and "Vertical" and the "Push"
-// button -- and nothing else, but for a tap on the victory screen's button to go on. It lives on an object kept across scene loads, so it plays one
-// level after the other, and prints what happens (see PlayLog).
+// button -- and nothing else, but for a tap on the victory screen's button to go on. It lives on an object kept across
+// scene loads, so it plays one level after the other, and prints what happens (see PlayLog).
 class AutoplayBot : public engine::Component {
  public:
   static constexpr const char* kObjectName = "Autoplay";
@@ -41,7 +42,6 @@ class AutoplayBot : public engine::Component {
   void OnUpdate() override;
   void OnDisable() override;
   void OnApplicationQuit() override;
-  void OnDestroy() override;
 
  private:
   void OnGameFinish(bool isWin);
@@ -58,4 +58,5 @@ class AutoplayBot : public engine::Component {
   const engine::Scene* scene_ = nullptr;
   bool summaryPrinted_ = false;
   float victoryShownFor_ = 0.0f;
+  engine::Subscription onGameFinish_;
 };

@@ -27,7 +27,7 @@ const Item* Nearest(const std::vector<Item>& items, const engine::Vec3& from, Ac
   return best;
 }
 
-// Shelves, stations and pads are found by their point rather than a position.
+// Shelves and stations are found by their point rather than a position.
 template <class Item>
 const Item* NearestPoint(const std::vector<Item>& items, const engine::Vec3& from, bool (*accept)(const Item&)) {
   const Item* best = nullptr;
@@ -56,8 +56,6 @@ std::string_view ErrandName(BotErrand errand) {
       return "deliver";
     case BotErrand::Hunt:
       return "hunt";
-    case BotErrand::Pay:
-      return "pay";
   }
   return "idle";
 }
@@ -119,12 +117,6 @@ BotBrain::Goal BotBrain::ChooseGoal(const BotView& view) const {
   const bool wantsToDeliver = station && hasBombs && (IsFull(player) || !shelf);
   if (wantsToDeliver && (!chaser || station->held == 0)) return {BotErrand::Deliver, station->point};
   if (chaser) return ChaseGoal(view, *chaser);
-
-  if (KeepsPaying(view) || (errand_ != BotErrand::Pay && PadToPay(view))) {
-    const SeenPayPad* pad = PadToPay(view);
-    if (!pad) pad = NearestPoint<SeenPayPad>(view.payPads, player.position, nullptr);
-    return {BotErrand::Pay, pad->point};
-  }
 
   if (shelf && !IsFull(player)) return {BotErrand::Fetch, shelf->point};
   if (station && hasBombs) return {BotErrand::Deliver, station->point};
@@ -202,10 +194,6 @@ bool BotBrain::KeepsDelivering(const BotView& view) const {
   return errand_ == BotErrand::Deliver && view.player.carried > 0 && StationWithRoom(view);
 }
 
-bool BotBrain::KeepsPaying(const BotView& view) const {
-  return errand_ == BotErrand::Pay && view.money > 0 && !view.payPads.empty();
-}
-
 const SeenStation* BotBrain::StationWithRoom(const BotView& view) const {
   return NearestPoint<SeenStation>(view.stations, view.player.position,
                                    [](const SeenStation& station) { return station.HasRoom(); });
@@ -262,27 +250,6 @@ const SeenEnemy* BotBrain::NearestChaser(const BotView& view, float radius) cons
       radius);
 }
 
-// A pad the wallet can pay off in one visit; or, while no station takes bombs (its zone is not
-// bought yet), any pad the wallet can pay into at all.
-const SeenPayPad* BotBrain::PadToPay(const BotView& view) const {
-  if (view.money <= 0) return nullptr;
-  const int money = view.money;
-  const SeenPayPad* affordable = nullptr;
-  float bestDistance = std::numeric_limits<float>::max();
-  for (const SeenPayPad& pad : view.payPads) {
-    const float distance = Steering::FlatDistance(view.player.position, pad.point);
-    if (pad.price > 0 && pad.price <= money && distance < bestDistance) {
-      affordable = &pad;
-      bestDistance = distance;
-    }
-  }
-  if (affordable) return affordable;
-  for (const SeenStation& station : view.stations)
-    if (station.accepting) return nullptr;
-  return NearestPoint<SeenPayPad>(view.payPads, view.player.position,
-                                  [](const SeenPayPad& pad) { return pad.price > 0; });
-}
-
 engine::Vec2 BotBrain::Steer(const BotView& view, const Goal& goal, float deltaTime) {
   const SeenPlayer& player = view.player;
   engine::Vec2 stick =
@@ -310,8 +277,7 @@ engine::Vec2 BotBrain::FaceIfNeeded(const SeenPlayer& player, const engine::Vec3
   return Steering::Toward(player.position, target, 0.0f);
 }
 
-engine::Vec2 BotBrain::AvoidBeingStuck(const BotView& view, const Goal& goal, engine::Vec2 stick,
-                                       float deltaTime) {
+engine::Vec2 BotBrain::AvoidBeingStuck(const BotView& view, const Goal& goal, engine::Vec2 stick, float deltaTime) {
   const SeenPlayer& player = view.player;
   if (detourLeft_ > 0.0f) {
     detourLeft_ -= deltaTime;
@@ -369,9 +335,10 @@ bool BotBrain::WantsToPush(const BotView& view, const Goal& goal, float deltaTim
   bool wanted = ReadyToStrike(view.player, goal);
   for (const SeenEnemy& enemy : view.enemies) {
     wanted = wanted || (enemy.pushable && enemy.pose != EnemyPose::Down);
-    wanted = wanted || (clearingTheWay_ && enemy.pose == EnemyPose::Chasing &&
-                        Steering::FlatDistance(view.player.position, enemy.position) <= kCloseQuarters &&
-                        Steering::AngleTo(view.player.position, view.player.forward, enemy.position) <= kFacingTolerance);
+    wanted =
+        wanted || (clearingTheWay_ && enemy.pose == EnemyPose::Chasing &&
+                   Steering::FlatDistance(view.player.position, enemy.position) <= kCloseQuarters &&
+                   Steering::AngleTo(view.player.position, view.player.forward, enemy.position) <= kFacingTolerance);
   }
   if (wanted) sincePress_ = 0.0f;
   return wanted;
@@ -379,7 +346,8 @@ bool BotBrain::WantsToPush(const BotView& view, const Goal& goal, float deltaTim
 
 bool BotBrain::ReadyToStrike(const SeenPlayer& player, const Goal& goal) const {
   const SeenEnemy* enemy = goal.faceEnemy;
-  return enemy && enemy->pose != EnemyPose::Down && Steering::FlatDistance(player.position, goal.point) <= kStrikeRadius &&
+  return enemy && enemy->pose != EnemyPose::Down &&
+         Steering::FlatDistance(player.position, goal.point) <= kStrikeRadius &&
          Steering::FlatDistance(player.position, enemy->position) <= player.strokeReach &&
          Steering::AngleTo(player.position, player.forward, enemy->position) <= kFacingTolerance;
 }

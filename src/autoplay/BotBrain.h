@@ -19,7 +19,6 @@ enum class BotErrand {
   Fetch,    // standing in a bomb shelf until the stack is full
   Deliver,  // standing in a station's delivery zone until the stack is empty
   Hunt,     // going round to an enemy to stroke it off the fence or out of the level
-  Pay,      // standing on a pay pad while the wallet pays into it
 };
 
 std::string_view ErrandName(BotErrand errand);
@@ -27,10 +26,9 @@ std::string_view ErrandName(BotErrand errand);
 // The bot's decisions: which errand to run and how to steer for it, from what it sees alone.
 // In order: finish a delivery under way; hunt an enemy on the fence; take a full stack to an
 // empty cannon, or to one with room when nobody is to be hunted; hunt a chasing enemy (or wait
-// beside one that is down); pay into a pad; fetch bombs. Deliveries and payments stick until
-// they are done (the stack empties, the wallet runs dry) so the bot does not dither between two
-// goals. It never steps near a drop, and picks no spot beside one. A hunted enemy is stroked
-// towards the nearest way out that no wall hides; a way out that brings it no closer stroke after
+// beside one that is down); fetch bombs. A delivery sticks until it is done (the stack empties)
+// so the bot does not dither between two goals. It never steps near a drop, and picks no spot beside one. A hunted
+// enemy is stroked towards the nearest way out that no wall hides; a way out that brings it no closer stroke after
 // stroke is given up for the next.
 class BotBrain {
  public:
@@ -106,7 +104,6 @@ class BotBrain {
   static bool BehindAWall(const BotView& view, const engine::Vec3& from, const engine::Vec3& to);
   void FollowHunt(const BotView& view, const SeenEnemy& enemy, bool stroked);
   bool KeepsDelivering(const BotView& view) const;
-  bool KeepsPaying(const BotView& view) const;
   const SeenStation* StationWithRoom(const BotView& view) const;
   const SeenShelf* NearestShelf(const BotView& view) const;
   const SeenEnemy* NearestOnFence(const BotView& view) const;
@@ -116,7 +113,6 @@ class BotBrain {
   static engine::Vec2 AwayFromDrops(const BotView& view, const engine::Vec3& feet);
   // Any step that would take the character near a drop turns into a step away from it.
   static engine::Vec2 KeepOffDrops(const BotView& view, engine::Vec2 stick);
-  const SeenPayPad* PadToPay(const BotView& view) const;
 
   engine::Vec2 Steer(const BotView& view, const Goal& goal, float deltaTime);
   engine::Vec2 FaceIfNeeded(const SeenPlayer& player, const engine::Vec3& target) const;

@@ -54,18 +54,11 @@ struct SeenEnemy {
   bool pushable = false;
 };
 
-// A pay pad that is on offer: the middle of its trigger volume and what is left to pay.
-struct SeenPayPad {
-  engine::Vec3 point{0.0f};
-  int price = 0;
-};
-
 struct BotView {
   SeenPlayer player;
   std::vector<SeenShelf> shelves;
   std::vector<SeenStation> stations;
   std::vector<SeenEnemy> enemies;  // only those still in the level
-  std::vector<SeenPayPad> payPads;
   // The strips past the level's open edges: an enemy pushed into one is out.
   std::vector<engine::Bounds3> edges;
   // The volumes below and around the level: the character falls off when it reaches one.
@@ -81,7 +74,6 @@ struct BotView {
     shelves.clear();
     stations.clear();
     enemies.clear();
-    payPads.clear();
     edges.clear();
     drops.clear();
     walls.clear();

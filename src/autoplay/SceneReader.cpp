@@ -113,7 +113,7 @@ void SceneReader::ReadPlayer(SeenPlayer& seen) const {
   seen.stroking = player->isReadyToPush;
   seen.strokeReach = player->pusherDistance;
   if (const Stacker* stack = player->_Stacker.get()) {
-    seen.carried = static_cast<int>(stack->_collectibles.size());
+    seen.carried = stack->Count();
     seen.capacity = stack->MAX_CAPACITY;
   }
 }

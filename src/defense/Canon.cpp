@@ -11,12 +11,10 @@
 #include "framework/SoundConstants.h"
 #include "framework/Tags.h"
 #include "framework/TweenID.h"
-#include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
-#include "platform/physics/Rigidbody.h"
 #include "platform/reflect/Type.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
@@ -39,7 +37,6 @@ namespace {
 
 constexpr float kLeaveCannonTime = 0.2f;
 constexpr float kReenterDelay = 3.0f;
-constexpr int kPlayerUpperBodyLayer = 1;
 // The player and a worker or two: room for their deliveries is made once.
 constexpr std::size_t kUsualCarriers = 4;
 
@@ -114,9 +111,7 @@ void Canon::OnStart() {
   SetShown(fireRay, false);
   KeepLevelBombs();
   ArrangeHeldBombs();
-  isOperatorUnlock = true;
-  GotoDrive();
-  SetShown(firingPosition, true);
+  TakeOperator();
   SetShown(emptyBombImage, _BombCollectibles.empty());
   StartRoutine(LookAtEnemy());
 }
@@ -145,6 +140,12 @@ void Canon::ArrangeHeldBombs() {
     grid->SetEnabled(false);
     grid->SetItemsPlaceThemselves(true);
   }
+}
+
+void Canon::TakeOperator() {
+  isOperatorUnlock = true;
+  GotoDrive();
+  SetShown(firingPosition, true);
 }
 
 void Canon::GotoDrive() {
@@ -179,8 +180,7 @@ engine::Routine Canon::LookAtEnemy() {
 void Canon::OnTriggerEnter(engine::Collider& other) {
   if (isFiring && !isBombing && other.sceneObject().CompareTag("Enemy") && BoundsMeet(targetTrigger, other)) Bombing();
   Stacker* stacker = other.sceneObject().GetComponent<Stacker>();
-  if (stacker && isUnlock_ && !stacker->isTriggered && !stacker->_collectibles.empty() &&
-      BoundsMeet(puttingTrigger, other))
+  if (stacker && isUnlock_ && !stacker->isTriggered && !stacker->IsEmpty() && BoundsMeet(puttingTrigger, other))
     OpenDelivery(*stacker);
 }
 
@@ -193,19 +193,12 @@ void Canon::OnTriggerStay(engine::Collider& other) {
 void Canon::OnTriggerExit(engine::Collider& other) {
   engine::SceneObject& object = other.sceneObject();
   if (object.GetComponent<Hibs>()) isEnemyFound = false;
-  if (object.CompareTag(KORVEL::Tags::PLAYER)) HideEnterRing();
+  if (object.CompareTag(KORVEL::Tags::PLAYER))
+    if (PlayerController* player = _player.get()) player->HideWeaponEnterRing();
 }
 
 void Canon::OnDisable() {
   while (!deliveries_.empty()) CloseDelivery(deliveries_.back().ticket);
-}
-
-void Canon::HideEnterRing() {
-  PlayerController* player = _player.get();
-  engine::UiImage* ring = player ? player->weaponEnterSlider.get() : nullptr;
-  if (!ring) return;
-  if (engine::Node* holder = ring->node().parent()) Extentions::Hide(holder->sceneObject());
-  engine::Tweens::Kill(engine::TweenId(*ring));
 }
 
 void Canon::OpenDelivery(Stacker& stacker) {
@@ -249,12 +242,11 @@ engine::Routine Canon::PuttingCollectibles(Stacker& _stacker) {
 }
 
 bool Canon::TakeOneBomb(Stacker& stacker) {
-  if (stacker._collectibles.empty() || BombsTakenIn() >= maxCapacity) return false;
+  if (BombsTakenIn() >= maxCapacity) return false;
   // Carriers hold bombs only; anything else stays where it is and ends the delivery.
-  auto* bomb = dynamic_cast<BombCollectible*>(stacker._collectibles.back().get());
+  BombCollectible* bomb = stacker.TakeTop<BombCollectible>();
   if (!bomb) return false;
   SetShown(emptyBombImage, false);
-  stacker.RemoveFromStack(*bomb);
   PlayerController* player = _player.get();
   if (player && player->_Stacker.get() == &stacker) {
     if (AudioManager* audio = _audioManager.get()) audio->Play(KORVEL::SoundConstants::Clip_StackUp);
@@ -278,7 +270,7 @@ bool Canon::TakeOneBomb(Stacker& stacker) {
 // A bomb counts, and can be fired, once it has landed in its slot. Shots fired meanwhile may have
 // moved its slot, so it settles where the grid has it now.
 void Canon::CountLandedBomb(BombCollectible& bomb) {
-  bomb.CachedNode->SetLocalPosition(bomb.LocalPosition);
+  bomb.SnapToSlot();
   _BombCollectibles.emplace_back(&bomb);
 }
 
@@ -322,7 +314,7 @@ void Canon::RearrangeHeldBombs() {
   if (!grid) return;
   grid->UpdateLayout();
   for (const engine::Ref<BombCollectible>& held : _BombCollectibles)
-    if (BombCollectible* bomb = held.get()) bomb->CachedNode->SetLocalPosition(bomb->LocalPosition);
+    if (BombCollectible* bomb = held.get()) bomb->SnapToSlot();
 }
 
 void Canon::ResetBombing() {
@@ -358,12 +350,7 @@ void Canon::GetFromCannon() {
 }
 
 void Canon::PutPlayerBack(PlayerController& player) {
-  if (engine::Rigidbody* body = player._rb.get()) body->SetIsKinematic(false);
-  if (PusherUpgrade* pusher = player._PusherUpgrade.get())
-    for (const engine::NodeRef& part : pusher->pusher) SetShown(part, true);
-  SetShown(player.spiral, true);
-  player.node().SetParent(nullptr, true);
-  if (engine::Animator* animator = player._anim.get()) animator->SetLayerWeight(kPlayerUpperBodyLayer, 1.0f);
+  player.LeaveSeat();
   engine::Tweens::DelayedCall(kReenterDelay,
                               [self = engine::Ref<Canon>(this), seated = engine::Ref<PlayerController>(&player)] {
                                 if (PlayerController* p = seated.get()) p->ToggleCollider(true);

@@ -41,6 +41,8 @@ class Canon : public WeaponStacker {
 
   static void Describe(engine::reflect::TypeBuilder<Canon>& type);
 
+  // An operator works the cannon from now on: firing mode on, the operator's seat shown.
+  void TakeOperator();
   void GotoDrive();
   void Bombing();
   void ResetBombing();
@@ -101,7 +103,6 @@ class Canon : public WeaponStacker {
 
   void KeepLevelBombs();
   void ArrangeHeldBombs();
-  void HideEnterRing();
   void OpenDelivery(Stacker& stacker);
   const Delivery* FindDelivery(std::uint32_t ticket) const;
   const Delivery* FindDelivery(const Stacker& stacker) const;

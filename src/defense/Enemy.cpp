@@ -62,9 +62,9 @@ void Enemy::OnStart() {
   _gameController = GameController::Instance();
   _uiManager = UIManager::Instance();
   if (PlayerController* player = _playerController.get()) {
-    player->Pushed.Add(this, &Enemy::GetPush);
-    player->Falled.Add(this, &Enemy::StopFollow);
-    player->GotUp.Add(this, &Enemy::FollowAgain);
+    playerEvents_.Add(player->Pushed.Subscribe(this, &Enemy::GetPush))
+        .Add(player->Falled.Subscribe(this, &Enemy::StopFollow))
+        .Add(player->GotUp.Subscribe(this, &Enemy::FollowAgain));
   }
   RecordStart();
   BeginClimb();
@@ -131,15 +131,6 @@ void Enemy::StopWhatTheLastLifeStarted() {
   }
 }
 
-// The player may be gone first (a scene unload destroys in no set order).
-void Enemy::OnDestroy() {
-  if (PlayerController* player = _playerController.get()) {
-    player->Pushed.Remove(this, &Enemy::GetPush);
-    player->Falled.Remove(this, &Enemy::StopFollow);
-    player->GotUp.Remove(this, &Enemy::FollowAgain);
-  }
-}
-
 // The model rises while the root stays at the foot of the wall.
 void Enemy::Climb() {
   engine::Animator* animator = anim.get();
@@ -147,6 +138,19 @@ void Enemy::Climb() {
   engine::Tweens::MoveY(animator->node(), kClimbTop, kClimbSpeed)
       .SetSpeedBased()
       .SetId(engine::TweenId(animator->sceneObject()));
+}
+
+void Enemy::StopClimbing() {
+  engine::Tweens::Kill(engine::TweenId(*this));
+  if (engine::Animator* animator = anim.get()) {
+    engine::Tweens::Kill(engine::TweenId(animator->sceneObject()));
+    engine::Node& model = animator->node();
+    model.SetParent(nullptr, true);
+    node().SetPosition(model.position());
+    model.SetParent(&node(), true);
+    animator->SetApplyRootMotion(false);
+  }
+  isClimbing = false;
 }
 
 void Enemy::ClimbUp() {
@@ -220,8 +224,8 @@ void Enemy::OnUpdate() {
 // The run plays while the agent carries the chasing enemy along, the idle pose while it stands.
 void Enemy::ShowRunning() {
   const engine::NavMeshAgent* walker = agent.get();
-  const bool running = isFollow && walker && walker->enabled() && !walker->isStopped() &&
-                       glm::length(walker->velocity()) > kRunSpeed;
+  const bool running =
+      isFollow && walker && walker->enabled() && !walker->isStopped() && glm::length(walker->velocity()) > kRunSpeed;
   if (running == running_) return;
   running_ = running;
   if (engine::Animator* animator = anim.get()) animator->SetBool(AnimatorParams::Move, running);

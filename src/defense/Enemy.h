@@ -71,6 +71,9 @@ class Enemy : public KORVEL::CachedBehaviour {
 
   void Climb();
   void ClimbUp();
+  // The rise stops where it is (a blocker on the wall): the root joins the model up on the wall,
+  // and the enemy hangs there until the pusher or a blast brings it down.
+  void StopClimbing();
   void GetPush();
   void GetBlast(engine::Vec3 position, bool isUFO);
   void OnFall();
@@ -127,7 +130,7 @@ class Enemy : public KORVEL::CachedBehaviour {
   void GetUpIfStillDown(int downTime);
   int knockDowns_ = 0;
   bool running_ = false;  // what the animator was last told of "Move"
-  int downTimes_ = 0;  // counts the times the enemy went down from standing
+  int downTimes_ = 0;     // counts the times the enemy went down from standing
   std::uint32_t life_ = 1;
   StartState start_;
   void EndClimb();
@@ -148,5 +151,8 @@ class Enemy : public KORVEL::CachedBehaviour {
   void OnUpdate() override;
   void OnTriggerEnter(engine::Collider& other) override;
   void OnTriggerExit(engine::Collider& other) override;
-  void OnDestroy() override;
+
+ private:
+  // The player's Pushed, Falled and GotUp; the player may be gone first.
+  engine::Subscriptions playerEvents_;
 };

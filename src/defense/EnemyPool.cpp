@@ -4,6 +4,7 @@
 
 #include "defense/Enemy.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Subscription.h"
 #include "platform/reflect/Instantiate.h"
 #include "platform/scene/ObjectPool.h"
 #include "platform/scene/SceneObject.h"
@@ -12,11 +13,6 @@
 class EnemyPool::Kind {
  public:
   explicit Kind(const Enemy& original) : original_(&original), outOfPlay_({}, 0, std::numeric_limits<int>::max()) {}
-
-  ~Kind() {
-    for (const engine::Ref<Enemy>& made : made_)
-      if (Enemy* enemy = made.get()) enemy->Vanished.Remove(this, &Kind::TakeBack);
-  }
 
   Kind(const Kind&) = delete;
   Kind& operator=(const Kind&) = delete;
@@ -33,7 +29,7 @@ class EnemyPool::Kind {
     Enemy* enemy = copy.GetComponent<Enemy>();
     if (enemy) {
       made_.emplace_back(enemy);
-      enemy->Vanished.Add(this, &Kind::TakeBack);
+      vanished_.Add(enemy->Vanished.Subscribe(this, &Kind::TakeBack));
     }
     // Templates wait hidden in the level; their copies must take part.
     copy.SetActive(true);
@@ -46,6 +42,8 @@ class EnemyPool::Kind {
   engine::Ref<const Enemy> original_;
   engine::ObjectPool<Enemy> outOfPlay_;
   std::vector<engine::Ref<Enemy>> made_;
+  // Released with the kind; an enemy destroyed first takes its event with it.
+  engine::Subscriptions vanished_;
 };
 
 EnemyPool::EnemyPool() = default;

@@ -5,7 +5,6 @@
 #include "defense/ActiveRD.h"
 #include "defense/Enemy.h"
 #include "economy/UIManager.h"
-#include "platform/anim/Animator.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Contact.h"
 #include "platform/reflect/Type.h"
@@ -78,26 +77,11 @@ void Hibs::OnTriggerEnter(engine::Collider& other) {
   Enemy* enemy = _Enemy.get();
   if (!enemy) return;
   const engine::SceneObject& zone = other.sceneObject();
-  if (zone.CompareTag("StopClimb")) StopClimbing(*enemy);
+  if (zone.CompareTag("StopClimb")) enemy->StopClimbing();
   if (zone.CompareTag("Climb") && !isClimbed) {
     isClimbed = true;
     enemy->isClimbing = false;
     enemy->ClimbUp();
   }
   if (zone.CompareTag("Fall") && !enemy->isClimbing && !enemy->isFall) enemy->FallEnemy(node().position());
-}
-
-// The rise stops where it is: the root joins the model up on the wall, and the enemy hangs there
-// until the pusher or a blast brings it down.
-void Hibs::StopClimbing(Enemy& enemy) {
-  engine::Tweens::Kill(engine::TweenId(enemy));
-  if (engine::Animator* animator = enemy.anim.get()) {
-    engine::Tweens::Kill(engine::TweenId(animator->sceneObject()));
-    engine::Node& model = animator->node();
-    model.SetParent(nullptr, true);
-    enemy.node().SetPosition(model.position());
-    model.SetParent(&enemy.node(), true);
-    animator->SetApplyRootMotion(false);
-  }
-  enemy.isClimbing = false;
 }

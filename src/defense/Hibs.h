@@ -44,7 +44,4 @@ class Hibs : public engine::Component {
   void OnStart() override;
   void OnTriggerEnter(engine::Collider& other) override;
   void OnContactEnter(const engine::Contact& contact) override;
-
- private:
-  void StopClimbing(Enemy& enemy);
 };

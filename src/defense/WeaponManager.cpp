@@ -7,9 +7,7 @@
 #include "defense/WeaponStacker.h"
 #include "economy/UpgradeManager.h"
 #include "framework/BoolPrefs.h"
-#include "framework/Extentions.h"
 #include "platform/reflect/Type.h"
-#include "platform/scene/Node.h"
 
 namespace {
 
@@ -30,16 +28,11 @@ void WeaponManager::Describe(engine::reflect::TypeBuilder<WeaponManager>& type) 
 void WeaponManager::OnStart() {
   _upgradeManager = UpgradeManager::Instance();
   if (UpgradeManager* upgrades = _upgradeManager.get())
-    upgrades->OnCapacityChange.Add(this, &WeaponManager::OnCapacityChange);
+    onCapacityChange_ = upgrades->OnCapacityChange.Subscribe(this, &WeaponManager::OnCapacityChange);
   _Canons.clear();
   if (!_LevelWeapons.empty()) _Canons = _LevelWeapons.front()._Canons;
   _WeaponStackers.clear();
   for (const engine::Ref<Canon>& cannon : _Canons) _WeaponStackers.emplace_back(cannon);
-}
-
-void WeaponManager::OnDestroy() {
-  if (UpgradeManager* upgrades = _upgradeManager.get())
-    upgrades->OnCapacityChange.Remove(this, &WeaponManager::OnCapacityChange);
 }
 
 void WeaponManager::OnCapacityChange(UpgradeEmployeeType upgradeEmployeeType, float capacity) {
@@ -47,9 +40,7 @@ void WeaponManager::OnCapacityChange(UpgradeEmployeeType upgradeEmployeeType, fl
   for (const engine::Ref<Canon>& ref : _Canons) {
     Canon* cannon = ref.get();
     if (!cannon || cannon->id != capacity) continue;
-    cannon->isOperatorUnlock = true;
-    cannon->GotoDrive();
-    if (engine::Node* position = cannon->firingPosition.get()) KORVEL::Extentions::Show(position->sceneObject());
+    cannon->TakeOperator();
     KORVEL::BoolPrefs::Set("Cannon" + ShortestNumber(cannon->id), true);
   }
 }

@@ -5,6 +5,7 @@
 #include "framework/Singleton.h"
 #include "framework/UpgradeEmployeeType.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Subscription.h"
 
 namespace engine::reflect {
 template <class T>
@@ -27,6 +28,7 @@ class WeaponManager : public KORVEL::Singleton<WeaponManager> {
 
  private:
   engine::Ref<UpgradeManager> _upgradeManager;
+  engine::Subscription onCapacityChange_;
 
  public:
   std::vector<engine::Ref<Canon>> _Canons;
@@ -34,5 +36,4 @@ class WeaponManager : public KORVEL::Singleton<WeaponManager> {
 
  protected:
   void OnStart() override;
-  void OnDestroy() override;
 };

@@ -75,7 +75,8 @@ void UIManager::Describe(engine::reflect::TypeBuilder<UIManager>& type) {
 void UIManager::OnStart() {
   _poolManager = PoolManager::Instance();
   _gameController = GameController::Instance();
-  if (GameController* controller = _gameController.get()) controller->_SaveData.Add(this, &UIManager::SaveMoney);
+  if (GameController* controller = _gameController.get())
+    onSaveData_ = controller->_SaveData.Subscribe(this, &UIManager::SaveMoney);
   comboCount = 0;
   money = engine::Prefs::GetInt(PlayerPrefsKey::Money, 0);
   ShowBalance(money);
@@ -86,10 +87,6 @@ void UIManager::OnStart() {
     engine::Log::Warning("UIManager: no reward factor for level index " + std::to_string(level) +
                          "; rewards keep the current factor.");
   }
-}
-
-void UIManager::OnDestroy() {
-  if (GameController* controller = _gameController.get()) controller->_SaveData.Remove(this, &UIManager::SaveMoney);
 }
 
 void UIManager::ShowBalance(double value) {

@@ -6,6 +6,7 @@
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Subscription.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/NodeRef.h"
 
@@ -60,6 +61,7 @@ class UIManager : public KORVEL::Singleton<UIManager> {
  private:
   engine::Ref<PoolManager> _poolManager;
   engine::Ref<GameController> _gameController;
+  engine::Subscription onSaveData_;
 
  public:
   float multiplier = 1.0f;
@@ -70,7 +72,6 @@ class UIManager : public KORVEL::Singleton<UIManager> {
 
  protected:
   void OnStart() override;
-  void OnDestroy() override;
 
  private:
   void ShowBalance(double value);

@@ -34,13 +34,11 @@ void LevelController::OnAwake() {
     if (auto* root = level.get()) Extentions::Hide(*root);
   if (TotalLevels > 0)
     if (auto* root = allLevels[static_cast<std::size_t>(LevelIndex)].get()) Extentions::Show(*root);
-  GameController::OnGameFinish.Add(this, &LevelController::LevelControllerOnGameFinish);
+  onGameFinish_ = GameController::OnGameFinish.Subscribe(this, &LevelController::LevelControllerOnGameFinish);
 }
 
-void LevelController::OnDestroy() { GameController::OnGameFinish.Remove(this, &LevelController::LevelControllerOnGameFinish); }
-
 void LevelController::LevelControllerOnGameFinish(bool isWin) {
-  GameController::OnGameFinish.Remove(this, &LevelController::LevelControllerOnGameFinish);
+  onGameFinish_.Reset();
   if (isWin) NextLevel();
 }
 

@@ -3,6 +3,7 @@
 
 #include "framework/Singleton.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Subscription.h"
 
 namespace engine {
 class SceneObject;
@@ -33,8 +34,9 @@ class LevelController : public KORVEL::Singleton<LevelController> {
 
  protected:
   void OnAwake() override;
-  void OnDestroy() override;
 
  private:
   void LevelControllerOnGameFinish(bool isWin);
+
+  engine::Subscription onGameFinish_;
 };

@@ -38,17 +38,12 @@ void CameraFollow::Describe(engine::reflect::TypeBuilder<CameraFollow>& type) {
 }
 
 void CameraFollow::OnAwake() {
-  GameController::OnGameStart.Add(this, &CameraFollow::CameraFollowOnGameStart);
-  GameController::OnGameFinish.Add(this, &CameraFollow::CameraFollowOnGameFinish);
+  onGameStart_ = GameController::OnGameStart.Subscribe(this, &CameraFollow::CameraFollowOnGameStart);
+  onGameFinish_ = GameController::OnGameFinish.Subscribe(this, &CameraFollow::CameraFollowOnGameFinish);
   if (!target) FindPlayer();
   _lens = CachedSceneObject->GetComponent<engine::Camera>();
   FindUpdateMethod();
   SetEnabled(false);
-}
-
-void CameraFollow::OnDestroy() {
-  GameController::OnGameStart.Remove(this, &CameraFollow::CameraFollowOnGameStart);
-  GameController::OnGameFinish.Remove(this, &CameraFollow::CameraFollowOnGameFinish);
 }
 
 void CameraFollow::FindPlayer() {
@@ -63,12 +58,12 @@ void CameraFollow::FindPlayer() {
 void CameraFollow::FindUpdateMethod() { _onFollow = useSmooth ? &CameraFollow::SmoothFollow : &CameraFollow::Follow; }
 
 void CameraFollow::CameraFollowOnGameStart() {
-  GameController::OnGameStart.Remove(this, &CameraFollow::CameraFollowOnGameStart);
+  onGameStart_.Reset();
   SetEnabled(true);
 }
 
 void CameraFollow::CameraFollowOnGameFinish(bool /*state*/) {
-  GameController::OnGameFinish.Remove(this, &CameraFollow::CameraFollowOnGameFinish);
+  onGameFinish_.Reset();
   SetEnabled(false);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/core/Bounds3.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Subscription.h"
 #include "platform/scene/NodeRef.h"
 
 namespace engine {
@@ -91,5 +92,8 @@ class CameraFollow : public KORVEL::Singleton<CameraFollow> {
  protected:
   void OnAwake() override;
   void OnPhysicsStep() override;
-  void OnDestroy() override;
+
+ private:
+  engine::Subscription onGameStart_;
+  engine::Subscription onGameFinish_;
 };

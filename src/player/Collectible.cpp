@@ -35,3 +35,5 @@ void Collectible::RemoveMeFromStack() { node().SetParent(nullptr, true); }
 void Collectible::SetLocalPosition(engine::Vec3 pos) { LocalPosition = pos; }
 
 bool Collectible::ReturnToPool(CollectibleType) { return false; }
+
+void Collectible::SnapToSlot() { node().SetLocalPosition(LocalPosition); }

@@ -31,6 +31,8 @@ class Collectible : public KORVEL::CachedBehaviour, public engine::LayoutItem3D 
   // Becomes a root object, keeping its world pose.
   void RemoveMeFromStack();
   void SetLocalPosition(engine::Vec3 pos);
+  // Onto LocalPosition at once, without a jump.
+  void SnapToSlot();
 
   void TakeLayoutSlot(const engine::Vec3& localPosition) override { SetLocalPosition(localPosition); }
   // Puts the item back in shape as the pool of `kind` takes it back; false when the item is not

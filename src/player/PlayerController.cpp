@@ -86,7 +86,7 @@ void PlayerController::OnAwake() {
   SetEnabled(false);
   _rotation = _useSmooth ? &PlayerController::HandleSmoothRotation : &PlayerController::HandleRotation;
   _movement = _useSmooth ? &PlayerController::HandleSmoothMovement : &PlayerController::HandleMovement;
-  GameController::OnGameStart.Add(this, &PlayerController::PlayerControllerOnGameStart);
+  onGameStart_ = GameController::OnGameStart.Subscribe(this, &PlayerController::PlayerControllerOnGameStart);
 }
 
 void PlayerController::OnStart() {
@@ -95,12 +95,8 @@ void PlayerController::OnStart() {
   PlaceAtLevelStart();
 }
 
-void PlayerController::OnDestroy() {
-  GameController::OnGameStart.Remove(this, &PlayerController::PlayerControllerOnGameStart);
-}
-
 void PlayerController::PlayerControllerOnGameStart() {
-  GameController::OnGameStart.Remove(this, &PlayerController::PlayerControllerOnGameStart);
+  onGameStart_.Reset();
   SetEnabled(true);
 }
 
@@ -298,6 +294,21 @@ void PlayerController::UpgradePusher(UpgradeType upgradeType, int level) {
 void PlayerController::ToggleCollider(bool state) {
   if (pushCollider.empty()) return;
   if (engine::Collider* first = pushCollider.front().get()) first->SetEnabled(state);
+}
+
+void PlayerController::LeaveSeat() {
+  if (engine::Rigidbody* body = _rb.get()) body->SetIsKinematic(false);
+  if (PusherUpgrade* upgrade = _PusherUpgrade.get()) upgrade->ShowPusher();
+  if (engine::Node* spring = spiral.get()) Extentions::Show(spring->sceneObject());
+  CachedNode->SetParent(nullptr, true);
+  if (engine::Animator* anim = _anim.get()) anim->SetLayerWeight(kUpperBodyLayer, 1.0f);
+}
+
+void PlayerController::HideWeaponEnterRing() {
+  engine::UiImage* ring = weaponEnterSlider.get();
+  if (!ring) return;
+  if (engine::Node* holder = ring->node().parent()) Extentions::Hide(holder->sceneObject());
+  engine::Tweens::Kill(engine::TweenId(*ring));
 }
 
 void PlayerController::GetOutFromCannon() {

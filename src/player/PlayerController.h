@@ -68,6 +68,12 @@ class PlayerController : public KORVEL::Singleton<PlayerController> {
   void GetOutFromCannon();
   // Only the first push collider.
   void ToggleCollider(bool state);
+  // Out of a weapon's seat: the body moves with physics again, the pusher and its spring show,
+  // the character stands on its own (no longer carried by the seat, its world pose kept) and its
+  // upper body plays again.
+  void LeaveSeat();
+  // The ring that fills while the player enters a weapon station: hidden, its fill stopped.
+  void HideWeaponEnterRing();
   void ResetPosition();
   void DancePlayer();
   engine::Routine PlayConfettiSound();
@@ -144,7 +150,6 @@ class PlayerController : public KORVEL::Singleton<PlayerController> {
   void OnUpdate() override;
   void OnPhysicsStep() override;
   void OnTriggerEnter(engine::Collider& other) override;
-  void OnDestroy() override;
 
  private:
   bool InputBlocked() const { return isPushed || isFall || levelComplete; }
@@ -161,4 +166,5 @@ class PlayerController : public KORVEL::Singleton<PlayerController> {
   void PlaySound(std::string_view name) const;
 
   engine::Tween pushMove_;
+  engine::Subscription onGameStart_;
 };

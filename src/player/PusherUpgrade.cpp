@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "framework/Extentions.h"
 #include "platform/reflect/Type.h"
 #include "platform/scene/Node.h"
 #include "player/PlayerController.h"
@@ -49,4 +50,9 @@ void PusherUpgrade::UpgradePusherWidth(int level) {
     scale.y = *width;
     part->SetLocalScale(scale);
   }
+}
+
+void PusherUpgrade::ShowPusher() {
+  for (const engine::NodeRef& part : pusher)
+    if (engine::Node* node = part.get()) KORVEL::Extentions::Show(node->sceneObject());
 }

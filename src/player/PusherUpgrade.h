@@ -24,6 +24,8 @@ class PusherUpgrade : public engine::Component {
   void UpgradePusherDistance(int level);
   // The local Y scale of the first two pusher parts becomes entry `level` of the width table.
   void UpgradePusherWidth(int level);
+  // Every part of the pusher.
+  void ShowPusher();
 
   engine::Ref<PusherDistanceData> _PusherDistanceData;
   engine::Ref<PusherWidthData> _PusherWidthData;

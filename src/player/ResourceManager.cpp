@@ -59,7 +59,7 @@ bool ResourceManager::IsPlayers(const Stacker& stacker) const {
 void ResourceManager::OnTriggerEnter(engine::Collider& other) {
   Stacker* stacker = other.sceneObject().GetComponent<Stacker>();
   if (!stacker) return;
-  if (stacker->isTriggered || static_cast<int>(stacker->_collectibles.size()) >= stacker->MAX_CAPACITY) return;
+  if (stacker->isTriggered || stacker->IsFull()) return;
   stacker->isTriggered = true;
   BeginVisit(*stacker);
   if (!IsPlayers(*stacker)) {
@@ -182,7 +182,7 @@ engine::Routine ResourceManager::GetResources(engine::Ref<Stacker> _stacker) {
     } else if (engine::Animator* animator = _stacker->_anim.get()) {
       animator->SetLayerWeight(kCarryingLayer, 1.0f);
     }
-    if (static_cast<int>(_stacker->_collectibles.size()) >= _stacker->MAX_CAPACITY) {
+    if (_stacker->IsFull()) {
       _stacker->isTriggered = false;
       co_return;
     }
@@ -194,9 +194,7 @@ void ResourceManager::HandOver(Collectible& item, Stacker& stacker, engine::Obje
   engine::Node& from = point ? *point : node();
   item.node().SetPositionAndRotation(from.position(), from.rotation());
   if (point) point->SetLocalScale(Vec3(0.0f));
-  stacker.AddToStack(item);
   // A stack that refuses the item must not leave it lying outside its pool.
-  const auto& held = stacker._collectibles;
-  if (std::find(held.begin(), held.end(), &item) == held.end()) pool.Release(item);
+  if (!stacker.AddToStack(item)) pool.Release(item);
   if (point) engine::Tweens::Scale(*point, scale, kPopBackTime).SetEase(engine::Ease::OutBack).SetDelay(kPopBackDelay);
 }

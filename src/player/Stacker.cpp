@@ -7,7 +7,6 @@
 #include "platform/scene/Node.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/LayoutGroup3D.h"
-#include "player/Collectible.h"
 
 void Stacker::Describe(engine::reflect::TypeBuilder<Stacker>& type) {
   type.Field("_anim", &Stacker::_anim)
@@ -18,13 +17,14 @@ void Stacker::Describe(engine::reflect::TypeBuilder<Stacker>& type) {
       .Field("isTriggered", &Stacker::isTriggered);
 }
 
-void Stacker::AddToStack(Collectible& collectible) {
-  if (static_cast<int>(_collectibles.size()) >= MAX_CAPACITY) return;
-  if (std::find(_collectibles.begin(), _collectibles.end(), &collectible) != _collectibles.end()) return;
+bool Stacker::AddToStack(Collectible& collectible) {
+  if (IsFull()) return false;
+  if (std::find(_collectibles.begin(), _collectibles.end(), &collectible) != _collectibles.end()) return false;
   _collectibles.emplace_back(collectible);
   collectible.node().SetParent(_stackPoint.get(), true);
   UpdateLayout();
   collectible.TweenCollectible(false);
+  return true;
 }
 
 void Stacker::RemoveFromStack(Collectible& collectible) {
@@ -35,7 +35,7 @@ void Stacker::RemoveFromStack(Collectible& collectible) {
   for (const engine::Ref<Collectible>& held : _collectibles) {
     if (!held) continue;
     engine::Tweens::Kill(*held);
-    held->node().SetLocalPosition(held->LocalPosition);
+    held->SnapToSlot();
   }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/core/Ref.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/NodeRef.h"
+#include "player/Collectible.h"
 
 namespace engine {
 class Animator;
@@ -14,7 +15,6 @@ class TypeBuilder;
 }
 }  // namespace engine
 
-class Collectible;
 class WeaponStacker;
 
 // The stack a carrier holds on its back: items oldest first, each a child of the stack point,
@@ -24,11 +24,24 @@ class Stacker : public engine::Component {
   static void Describe(engine::reflect::TypeBuilder<Stacker>& type);
 
   // Appends the item and lets it jump to its slot; a full stack or an item already held takes
-  // nothing.
-  void AddToStack(Collectible& collectible);
+  // nothing. True when the item was taken.
+  bool AddToStack(Collectible& collectible);
   // Detaches the item and snaps the others to their new slots at once, ending any jump still
   // under way.
   void RemoveFromStack(Collectible& collectible);
+  // Hands over the top item (the one added last) when it is a T, taken off as RemoveFromStack
+  // takes it. An empty stack, or one topped by anything else, keeps what it holds and gives
+  // nullptr.
+  template <class T = Collectible>
+  T* TakeTop() {
+    T* top = _collectibles.empty() ? nullptr : dynamic_cast<T*>(_collectibles.back().get());
+    if (top) RemoveFromStack(*top);
+    return top;
+  }
+
+  int Count() const { return static_cast<int>(_collectibles.size()); }
+  bool IsEmpty() const { return _collectibles.empty(); }
+  bool IsFull() const { return Count() >= MAX_CAPACITY; }
 
   engine::Ref<engine::Animator> _anim;
   std::vector<engine::Ref<Collectible>> _collectibles;

@@ -11,16 +11,11 @@ void Music::Describe(engine::reflect::TypeBuilder<Music>& type) {
   type.Operation("Stop", &Music::Stop);
 }
 
-void Music::OnEnable() {
-  // Enabled again before the game started: one subscription all the same.
-  GameController::OnGameStart.Remove(this, &Music::AddMusicOnGameStart);
-  GameController::OnGameStart.Add(this, &Music::AddMusicOnGameStart);
-}
-
-void Music::OnDestroy() { GameController::OnGameStart.Remove(this, &Music::AddMusicOnGameStart); }
+// Enabled again before the game started: the new subscription replaces the old one.
+void Music::OnEnable() { onGameStart_ = GameController::OnGameStart.Subscribe(this, &Music::AddMusicOnGameStart); }
 
 void Music::AddMusicOnGameStart() {
-  GameController::OnGameStart.Remove(this, &Music::AddMusicOnGameStart);
+  onGameStart_.Reset();
   if (_bgMusic.empty()) return;
   const int pick = engine::Random::Range(0, static_cast<int>(_bgMusic.size()));
   auto& source = sceneObject().AddComponent<engine::AudioSource>();

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/Ref.h"
+#include "platform/core/Subscription.h"
 #include "platform/scene/Component.h"
 
 namespace engine {
@@ -24,10 +25,10 @@ class Music : public engine::Component {
   void Stop();
 
   void OnEnable() override;
-  void OnDestroy() override;
 
  private:
   float _volume = 1.0f;
   std::vector<std::string> _bgMusic;  // clip names ("Music.1")
   engine::Ref<engine::AudioSource> _source;
+  engine::Subscription onGameStart_;
 };

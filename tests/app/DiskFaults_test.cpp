@@ -7,6 +7,7 @@
 #include <string>
 
 #include "autoplay/AutoplayBot.h"
+#include "framework/GameIdentity.h"
 #include "framework/Singleton.h"
 #include "platform/app/App.h"
 #include "platform/storage/Files.h"
@@ -38,6 +39,7 @@ class DiskFaults : public ::testing::Test {
   int Play(int frames, bool autoplay = false) {
     KORVEL::Singleton<>::SetQuitting(false);
     engine::AppOptions options;
+    options.identity = KORVEL::GameIdentity();
     options.headless = true;
     options.autoplay = autoplay;
     options.frames = frames;

@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 
+#include "framework/GameIdentity.h"
 #include "framework/SaveSystem.h"
 #include "platform/app/App.h"
 #include "platform/core/Log.h"
@@ -48,7 +49,7 @@ struct HostileCase {
   // Prepares the data folder; `outside` is a folder beside it holding someone else's files.
   std::function<void(const std::string& data, const std::string& outside)> prepare;
   int exitCode;
-  const char* said;  // a part of the line the run must log
+  const char* said;           // a part of the line the run must log
   bool clearRecords = false;  // also run the record clean-up of a level change
 };
 
@@ -75,6 +76,7 @@ TEST_P(HostileDataFolder, SaysWhatItFoundAndWritesNothingOutside) {
 
   engine::LogCapture log;
   engine::AppOptions options;
+  options.identity = KORVEL::GameIdentity();
   options.headless = true;
   options.frames = 120;
   options.dataDir = data;
@@ -98,7 +100,7 @@ TEST_P(HostileDataFolder, SaysWhatItFoundAndWritesNothingOutside) {
 const HostileCase kCases[] = {
     {"LogIsALink",
      [](const std::string& data, const std::string& outside) {
-       Link(outside + "/notes.txt", data + "/" + engine::App::kLogFileName);
+       Link(outside + "/notes.txt", data + "/bastion-stack.log");
      },
      0, "is a symbolic link"},
     {"StoreIsALink",
@@ -112,8 +114,8 @@ const HostileCase kCases[] = {
      },
      0, "is a symbolic link"},
     {"SavesIsALinkToSomeoneElsesFolder",
-     [](const std::string& data, const std::string& outside) { Link(outside, data + "/Saves"); }, 0,
-     "symbolic link", true},
+     [](const std::string& data, const std::string& outside) { Link(outside, data + "/Saves"); }, 0, "symbolic link",
+     true},
     {"LockIsALink",
      [](const std::string& data, const std::string& outside) {
        Link(outside + "/notes.txt", data + "/bastion-stack.lock");
@@ -147,6 +149,8 @@ const HostileCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileDataFolder, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<HostileCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

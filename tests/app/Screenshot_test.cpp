@@ -7,6 +7,7 @@
 
 #include "../platform/render/GraphicsLeakGuard.h"
 #include "GameTypes.h"
+#include "framework/GameIdentity.h"
 #include "framework/Singleton.h"
 #include "platform/app/App.h"
 #include "platform/app/EngineTypes.h"
@@ -31,6 +32,7 @@ TEST(Screenshot, TheDefaultShotShowsTheFirstLevelRatherThanTheTransitionCover) {
   RegisterGameTypes();
   KORVEL::Singleton<>::SetQuitting(false);
   engine::AppOptions options;
+  options.identity = KORVEL::GameIdentity();
   options.headless = true;
   options.dataDir = data.Path();
   options.screenshot = data.File("shot.png");

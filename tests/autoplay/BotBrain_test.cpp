@@ -168,35 +168,6 @@ INSTANTIATE_TEST_SUITE_P(
                                  },
                                  BotErrand::Hunt,
                                  {0, -1}},
-                      ChoiceCase{"a pad the wallet can pay off",
-                                 [](BotView& v) {
-                                   v.money = 50;
-                                   v.payPads.push_back({{0, 0, -3}, 40});
-                                 },
-                                 BotErrand::Pay,
-                                 {0, -1}},
-                      ChoiceCase{"a pad too dear waits while the cannon takes bombs",
-                                 [](BotView& v) {
-                                   v.money = 10;
-                                   v.payPads.push_back({{0, 0, -3}, 40});
-                                 },
-                                 BotErrand::Fetch,
-                                 {1, 0}},
-                      ChoiceCase{"with no cannon open yet any money goes into a pad",
-                                 [](BotView& v) {
-                                   v.money = 10;
-                                   v.stations[0].accepting = false;
-                                   v.payPads.push_back({{0, 0, -3}, 40});
-                                 },
-                                 BotErrand::Pay,
-                                 {0, -1}},
-                      ChoiceCase{"an empty wallet pays nothing",
-                                 [](BotView& v) {
-                                   v.stations[0].accepting = false;
-                                   v.payPads.push_back({{0, 0, -3}, 40});
-                                 },
-                                 BotErrand::Fetch,
-                                 {1, 0}},
                       ChoiceCase{"nothing to do stands still",
                                  [](BotView& v) {
                                    v.shelves.clear();
@@ -278,24 +249,6 @@ TEST(BotBrain, StepsOutOfAZoneThatStoppedServingAndBackIn) {
   view.player.position = {7.5f, 0, 0};
   for (float t = 0.0f; t < BotBrain::kStepOutTime; t += kFrame) brain.Decide(view, kFrame);
   ExpectStick(brain.Decide(view, kFrame).stick, Vec2(-1, 0));
-}
-
-TEST(BotBrain, PayingGoesOnWhileTheWalletHoldsMoney) {
-  BotView view = SmallLevel();
-  view.payPads.push_back({{0, 0, -3}, 40});
-  view.money = 45;
-  BotBrain brain;
-  brain.Decide(view, kFrame);
-  ASSERT_EQ(brain.errand(), BotErrand::Pay);
-  view.player.position = {0, 0, -3};
-  // The wallet dips below the price left while the pad takes it step by step.
-  view.money = 5;
-  view.payPads[0].price = 30;
-  ExpectStick(brain.Decide(view, kFrame).stick, Vec2(0.0f));
-  EXPECT_EQ(brain.errand(), BotErrand::Pay);
-  view.money = 0;
-  brain.Decide(view, kFrame);
-  EXPECT_EQ(brain.errand(), BotErrand::Fetch);
 }
 
 TEST(BotBrain, AtTheFenceItTurnsToTheEnemyBeforeStroking) {

@@ -327,6 +327,33 @@ TEST_F(CannonFixture, OnlyThePlayersDeliveryPlaysTheStackSound) {
   }
 }
 
+// The ring that fills while the player enters a station goes away when the player walks out of
+// the cannon's volumes, and its fill stops where it was.
+TEST_F(CannonFixture, ThePlayerWalkingOutHidesTheEnteringRingAndStopsItsFill) {
+  Stacker& carrier = Carrier("Player", kDeliverySpot, 0);
+  carrier.sceneObject().SetTag("Player");
+  auto& player = carrier.sceneObject().AddComponent<PlayerController>();
+  engine::SceneObject& holder = Child(carrier.sceneObject(), "RingHolder", Vec3(0.0f, 2.0f, 0.0f));
+  auto& ring = Child(holder, "Ring", Vec3(0.0f)).AddComponent<engine::UiImage>();
+  player.weaponEnterSlider = &ring;
+  Frames(1);
+  engine::Tweens::To([&ring] { return ring.fillAmount(); }, [&ring](float amount) { ring.SetFillAmount(amount); }, 1.0f,
+                     1.0f, &ring)
+      .SetId(engine::TweenId(ring));
+  Frames(3);
+  ASSERT_TRUE(holder.activeSelf());
+
+  carrier.node().SetPosition(kFarAway);
+  Frames(3);
+
+  EXPECT_FALSE(holder.activeSelf());
+  EXPECT_FALSE(engine::Tweens::IsTweening(engine::TweenId(ring)));
+  const float stopped = ring.fillAmount();
+  EXPECT_GT(stopped, 0.0f);
+  Frames(5);
+  EXPECT_EQ(ring.fillAmount(), stopped);
+}
+
 // ---- firing ---------------------------------------------------------------------------------
 
 TEST_F(CannonFixture, AnEnemyKeptInTheLineOfFireDrawsAShotEveryRateUntilTheBombsRunOut) {

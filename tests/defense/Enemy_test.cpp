@@ -246,6 +246,46 @@ TEST_F(EnemyTest, StopsChasingWhenThePlayerFallsAndChasesAgainOnceThePlayerIsBac
       << "the chase goes on";
 }
 
+// The player's events hold an enemy's handlers only while the enemy lives. A scene unload may take
+// the player first: the enemies going after it must leave its events alone.
+struct GoneCase {
+  const char* name;
+  bool playerFirst;
+  bool sameFrame;
+};
+
+class EnemyGoneTest : public EnemyTest, public ::testing::WithParamInterface<GoneCase> {};
+
+TEST_P(EnemyGoneTest, ADestroyedEnemyLeavesNoHandlerOnThePlayer) {
+  const GoneCase& c = GetParam();
+  const std::size_t pushed = player_->Pushed.Count();
+  const std::size_t falled = player_->Falled.Count();
+  const std::size_t gotUp = player_->GotUp.Count();
+  EnemyRig rig = SpawnChasing(Vec3(0.0f, 0.0f, 10.0f));
+  ASSERT_EQ(player_->Pushed.Count(), pushed + 1);
+
+  engine::SceneObject& first = c.playerFirst ? player_->sceneObject() : rig.enemy->sceneObject();
+  engine::SceneObject& second = c.playerFirst ? rig.enemy->sceneObject() : player_->sceneObject();
+  scene().Destroy(first);
+  if (!c.sameFrame) {
+    Frames(1);
+    if (!c.playerFirst) {
+      EXPECT_EQ(player_->Pushed.Count(), pushed);
+      EXPECT_EQ(player_->Falled.Count(), falled);
+      EXPECT_EQ(player_->GotUp.Count(), gotUp);
+      player_->Pushed.Invoke();
+      player_->Falled.Invoke();
+    }
+  }
+  scene().Destroy(second);
+  Frames(2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, EnemyGoneTest,
+                         ::testing::Values(GoneCase{"EnemyFirst", false, false}, GoneCase{"PlayerFirst", true, false},
+                                           GoneCase{"BothInOneFrame", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Caught on the side of the level below its floor, a body that gets up has no floor to stand on:
 // it goes limp again and drops on into the fall zone, which pays.
 TEST_F(EnemyTest, AnEnemyThatGetsUpBesideTheLevelDropsOnAndPays) {

@@ -437,6 +437,31 @@ TEST_F(PlayerControllerTest, ToggleColliderSwitchesOnlyTheFirstPushZone) {
   EXPECT_TRUE(controller.isPushed);
 }
 
+// A weapon's seat carries the player as a kinematic child with the pusher put away; leaving it
+// hands the character back to physics where it stands.
+TEST_F(PlayerControllerTest, LeavingASeatFreesTheBodyWhereItStandsAndBringsThePusherBack) {
+  PlayerController& controller = Load();
+  engine::SceneObject& seat = scene().CreateObject("Seat");
+  seat.node().SetPosition(Vec3(-4.0f, 1.0f, 6.0f));
+  seat.node().SetEulerAngles(Vec3(0.0f, 30.0f, 0.0f));
+  player().SetParent(&seat.node(), true);
+  player().SetLocalPosition(Vec3(0.0f, 0.5f, 1.0f));
+  const Vec3 seated = player().position();
+  controller._rb.get()->SetIsKinematic(true);
+  pusher().sceneObject().SetActive(false);
+  spiral().sceneObject().SetActive(false);
+  controller._anim.get()->SetLayerWeight(1, 0.0f);
+
+  controller.LeaveSeat();
+
+  EXPECT_EQ(player().parent(), nullptr);
+  ExpectNear(player().position(), seated);
+  EXPECT_FALSE(controller._rb.get()->isKinematic());
+  EXPECT_TRUE(pusher().sceneObject().activeSelf());
+  EXPECT_TRUE(spiral().sceneObject().activeSelf());
+  EXPECT_EQ(controller._anim.get()->GetLayerWeight(1), 1.0f) << "the upper body plays again";
+}
+
 // ---- the pusher stroke ---------------------------------------------------------------------------
 
 TEST_F(PlayerControllerTest, TheStrokeLengthAndTimingFollowThePusherLevel) {

@@ -29,6 +29,9 @@ const int kJumpFrames = static_cast<int>(Collectible::kJumpDuration / kFrame) + 
 
 using test_support::ExpectNear;
 
+// An item of another kind than the plain one.
+class Marked : public Collectible {};
+
 // A carrier turned to face +X with a stack point on its back whose row goes up 0.5 m a slot,
 // and loose items on the ground.
 class StackerTest : public test_support::WorldFixture {
@@ -55,17 +58,19 @@ class StackerTest : public test_support::WorldFixture {
     Frames(1);
   }
 
-  Collectible& Item(const std::string& name, const Vec3& at = Vec3(0.0f, 0.0f, 5.0f)) {
+  template <class Kind = Collectible>
+  Kind& Item(const std::string& name, const Vec3& at = Vec3(0.0f, 0.0f, 5.0f)) {
     engine::SceneObject& object = scene().CreateObject(name);
     object.node().SetPosition(at);
-    auto& item = object.AddComponent<Collectible>();
+    auto& item = object.AddComponent<Kind>();
     for (const auto& field : engine::reflect::TypeOf<Collectible>().fields)
       if (field.name == "jumpPower") *static_cast<engine::Ref<FloatVariable>*>(field.address(&item)) = &jumpPower_;
     return item;
   }
 
-  Collectible& Carried(const std::string& name) {
-    Collectible& item = Item(name);
+  template <class Kind = Collectible>
+  Kind& Carried(const std::string& name) {
+    Kind& item = Item<Kind>(name);
     stacker_->AddToStack(item);
     return item;
   }
@@ -89,7 +94,7 @@ TEST_F(StackerTest, AnAddedItemJoinsTheStackWhereItIsAndJumpsToTheNextSlot) {
   const Vec3 ground(-2.0f, 0.0f, 4.0f);
   Collectible& second = Item("Second", ground);
 
-  stacker_->AddToStack(second);
+  EXPECT_TRUE(stacker_->AddToStack(second));
 
   EXPECT_EQ(Held(), (std::vector<Collectible*>{&first, &second}));
   EXPECT_EQ(second.node().parent(), &stackPoint());
@@ -121,7 +126,7 @@ TEST_P(StackerRefusalTest, TakesNothingAndStartsNoJump) {
   const Vec3 local = offered.node().localPosition();
   const Vec3 slot = offered.LocalPosition;
 
-  stacker_->AddToStack(offered);
+  EXPECT_FALSE(stacker_->AddToStack(offered));
 
   EXPECT_EQ(Held(), before);
   EXPECT_EQ(offered.node().parent(), parent);
@@ -191,5 +196,54 @@ TEST_F(StackerTest, ItemsStillJumpingStayOnTheSlotsTheSnapGivesThem) {
   ExpectNear(middle.node().localPosition(), Slot(0));
   ExpectNear(top.node().localPosition(), Slot(1));
 }
+
+TEST_F(StackerTest, TakeTopHandsOverTheLastItemAndSnapsNothingElse) {
+  Collectible& bottom = Carried("Bottom");
+  Collectible& top = Carried("Top");
+  Frames(kJumpFrames);
+  const Vec3 where = top.node().position();
+
+  EXPECT_EQ(stacker_->TakeTop(), &top);
+
+  EXPECT_EQ(Held(), std::vector<Collectible*>{&bottom});
+  EXPECT_EQ(top.node().parent(), nullptr);
+  ExpectNear(top.node().position(), where);
+  ExpectNear(bottom.node().localPosition(), Slot(0));
+}
+
+struct TopCase {
+  const char* name;
+  bool markedBelow;  // a marked item under the top one
+  bool markedOnTop;
+  bool handedOver;
+};
+
+class StackerTopTest : public StackerTest, public ::testing::WithParamInterface<TopCase> {};
+
+// Only a top item of the asked kind leaves; one of the kind further down does not count.
+TEST_P(StackerTopTest, TakeTopOfAKindLooksAtTheTopItemOnly) {
+  const TopCase& c = GetParam();
+  if (c.markedBelow) Carried<Marked>("Below");
+  Collectible* top = nullptr;
+  if (c.markedOnTop) {
+    top = &Carried<Marked>("Top");
+  } else if (c.markedBelow) {
+    top = &Carried("Top");
+  }
+  const std::vector<Collectible*> before = Held();
+
+  Marked* taken = stacker_->TakeTop<Marked>();
+
+  EXPECT_EQ(taken, c.handedOver ? top : nullptr);
+  std::vector<Collectible*> left = before;
+  if (c.handedOver) left.pop_back();
+  EXPECT_EQ(Held(), left);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StackerTopTest,
+                         ::testing::Values(TopCase{"Empty", false, false, false},
+                                           TopCase{"OtherKindOnTop", true, false, false},
+                                           TopCase{"KindOnTop", false, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

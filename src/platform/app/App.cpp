@@ -84,19 +84,20 @@ void App::Stop(const std::string& reason) { outcome_ = "stopped: " + reason; }
 // Nothing is kept anywhere before the folder has shown it can be written in: a game that cannot
 // save must not be played.
 bool App::PrepareStorage() {
+  DataFolder::SetIdentity(options_.identity);
   if (!options_.dataDir.empty()) DataFolder::SetOverride(options_.dataDir);
   if (const std::string problem = DataFolder::WhyUnusable(); !problem.empty()) {
     Log::Error("Cannot keep the game's data: " + problem + ".");
     return false;
   }
   std::string lockProblem;
-  folderLock_ = FolderLock::Acquire(DataFolder::Path(), lockProblem);
+  folderLock_ = FolderLock::Acquire(DataFolder::Path(), options_.identity.LockFileName(), lockProblem);
   if (!folderLock_) {
     Log::Error(lockProblem);
     return false;
   }
   // The log file first, so that what opening the store finds (a damaged store) is in it.
-  Log::SetFile(DataFolder::Path() + "/" + kLogFileName);
+  Log::SetFile(DataFolder::Path() + "/" + options_.identity.LogFileName());
   Prefs::Reopen();
   Random::InitState(options_.seed.value_or(Random::kDefaultSeed));
   return true;
@@ -118,6 +119,7 @@ bool App::OpenRenderer() {
     backend_ = std::make_unique<NullRenderBackend>();
   } else {
     WindowOptions windowOptions;
+    windowOptions.title = options_.identity.name;
     windowOptions.width = options_.width;
     windowOptions.height = options_.height;
     windowOptions.offscreen = options_.headless;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/AppIdentity.h"
 #include "platform/core/Screen.h"
 
 namespace engine {
@@ -16,6 +17,7 @@ class RenderSystem;
 class FolderLock;
 
 struct AppOptions {
+  AppIdentity identity;                // the window's title, the data folder's and its files' names
   std::string title = "unnamed game";  // its name and version, which the log begins with
   bool headless = false;               // no window and no audio device; fixed frame steps
   std::string dataDir;                 // overrides the data folder when set
@@ -43,7 +45,6 @@ class App {
   // Scene::viewCovered), or once a cover has stayed kLongestCover seconds of real time.
   static constexpr int kDefaultScreenshotFrames = 30;
   static constexpr double kLongestCover = 10.0;
-  static constexpr const char* kLogFileName = "bastion-stack.log";
   static constexpr const char* kLevelKey = "LevelIndex";
 
   explicit App(AppOptions options);

@@ -9,7 +9,7 @@ namespace engine {
 class World;
 
 struct WindowOptions {
-  std::string title = "Bastion Stack";
+  std::string title{};  // the program's name (App gives its identity's)
   // Portrait by default; shrunk (keeping the shape) to fit the display's usable area.
   int width = 540;
   int height = 1200;

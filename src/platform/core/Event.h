@@ -7,64 +7,76 @@
 #include <utility>
 #include <vector>
 
-namespace engine {
+#include "platform/core/Subscription.h"
 
-// Token returned by Event::Add for a free handler, used to remove it again.
-struct EventToken {
-  std::uint64_t value = 0;
-  explicit operator bool() const { return value != 0; }
-  bool operator==(const EventToken&) const = default;
-};
+namespace engine {
 
 // A synchronous multicast event. Handlers run in subscription order over the list as it was
 // when Invoke began, so a handler may add or remove handlers (itself included) while running;
 // the changes apply from the next Invoke. Adding the same (object, member) twice calls it twice,
-// and Remove takes away the most recently added match, one at a time.
+// and Remove takes away the most recently added match, one at a time. Subscribe adds a handler
+// that its Subscription takes away again (see Subscription.h).
 template <class... Args>
 class Event {
  public:
   using Function = std::function<void(Args...)>;
 
-  EventToken Add(Function function) {
-    const EventToken token{++lastToken_};
-    Mutate().push_back({token, nullptr, {}, std::move(function)});
-    return token;
-  }
+  Event() = default;
+  // Subscriptions follow the handlers to the event moved to.
+  Event(Event&&) noexcept = default;
+  Event& operator=(Event&&) noexcept = default;
+  Event(const Event&) = delete;
+  Event& operator=(const Event&) = delete;
+
+  EventToken Add(Function function) { return State().Add(nullptr, {}, std::move(function)); }
 
   template <class C>
   EventToken Add(C* object, void (C::*member)(Args...)) {
-    const EventToken token{++lastToken_};
-    Mutate().push_back({token, object, KeyOf(member), [object, member](Args... args) { (object->*member)(args...); }});
-    return token;
+    return State().Add(object, KeyOf(member), [object, member](Args... args) { (object->*member)(args...); });
+  }
+
+  [[nodiscard]] Subscription Subscribe(Function function) {
+    const EventToken token = Add(std::move(function));
+    return Subscription(state_, token);
+  }
+
+  template <class C>
+  [[nodiscard]] Subscription Subscribe(C* object, void (C::*member)(Args...)) {
+    const EventToken token = Add(object, member);
+    return Subscription(state_, token);
   }
 
   void Remove(EventToken token) {
-    RemoveLast([&](const Handler& h) { return h.token == token; });
+    if (state_) state_->Remove(token);
   }
 
   template <class C>
   void Remove(C* object, void (C::*member)(Args...)) {
+    if (!state_) return;
     const MemberKey key = KeyOf(member);
-    RemoveLast([&](const Handler& h) { return h.object == object && h.member == key; });
+    state_->RemoveLast([&](const Handler& h) { return h.object == object && h.member == key; });
   }
 
   // Removes every handler bound to `object` (for subscribers that are going away).
   void RemoveAll(const void* object) {
-    if (!Contains([&](const Handler& h) { return h.object == object; })) return;
-    auto& list = Mutate();
+    if (!state_ || !state_->Contains([&](const Handler& h) { return h.object == object; })) return;
+    auto& list = state_->Mutate();
     std::erase_if(list, [&](const Handler& h) { return h.object == object; });
   }
 
-  void Clear() { handlers_.reset(); }
+  void Clear() {
+    if (state_) state_->handlers.reset();
+  }
 
   void Invoke(Args... args) const {
-    const std::shared_ptr<const std::vector<Handler>> snapshot = handlers_;
+    if (!state_) return;
+    const std::shared_ptr<const std::vector<Handler>> snapshot = state_->handlers;
     if (!snapshot) return;
     for (const Handler& handler : *snapshot) handler.function(args...);
   }
   void operator()(Args... args) const { Invoke(args...); }
 
-  std::size_t Count() const { return handlers_ ? handlers_->size() : 0; }
+  std::size_t Count() const { return state_ && state_->handlers ? state_->handlers->size() : 0; }
   bool Empty() const { return Count() == 0; }
 
  private:
@@ -77,6 +89,55 @@ class Event {
     Function function;
   };
 
+  // Everything the event holds, in one block that its subscriptions watch.
+  struct HandlerList final : detail::EventLink {
+    std::shared_ptr<std::vector<Handler>> handlers;
+    std::uint64_t lastToken = 0;
+
+    EventToken Add(const void* object, const MemberKey& member, Function function) {
+      const EventToken token{++lastToken};
+      Mutate().push_back({token, object, member, std::move(function)});
+      return token;
+    }
+
+    void Remove(EventToken token) override {
+      RemoveLast([&](const Handler& h) { return h.token == token; });
+    }
+
+    bool Holds(EventToken token) const override {
+      return Contains([&](const Handler& h) { return h.token == token; });
+    }
+
+    // Copy on write: a running Invoke keeps its own snapshot alive.
+    std::vector<Handler>& Mutate() {
+      if (!handlers || handlers.use_count() > 1) {
+        handlers =
+            handlers ? std::make_shared<std::vector<Handler>>(*handlers) : std::make_shared<std::vector<Handler>>();
+      }
+      return *handlers;
+    }
+
+    template <class Match>
+    bool Contains(Match match) const {
+      if (!handlers) return false;
+      for (const Handler& h : *handlers)
+        if (match(h)) return true;
+      return false;
+    }
+
+    template <class Match>
+    void RemoveLast(Match match) {
+      if (!Contains(match)) return;
+      auto& list = Mutate();
+      for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        if (match(*it)) {
+          list.erase(std::next(it).base());
+          return;
+        }
+      }
+    }
+  };
+
   template <class M>
   static MemberKey KeyOf(M member) {
     static_assert(sizeof(M) <= sizeof(MemberKey));
@@ -85,37 +146,12 @@ class Event {
     return key;
   }
 
-  // Copy on write: a running Invoke keeps its own snapshot alive.
-  std::vector<Handler>& Mutate() {
-    if (!handlers_ || handlers_.use_count() > 1) {
-      handlers_ =
-          handlers_ ? std::make_shared<std::vector<Handler>>(*handlers_) : std::make_shared<std::vector<Handler>>();
-    }
-    return *handlers_;
+  HandlerList& State() {
+    if (!state_) state_ = std::make_shared<HandlerList>();
+    return *state_;
   }
 
-  template <class Match>
-  bool Contains(Match match) const {
-    if (!handlers_) return false;
-    for (const Handler& h : *handlers_)
-      if (match(h)) return true;
-    return false;
-  }
-
-  template <class Match>
-  void RemoveLast(Match match) {
-    if (!Contains(match)) return;
-    auto& list = Mutate();
-    for (auto it = list.rbegin(); it != list.rend(); ++it) {
-      if (match(*it)) {
-        list.erase(std::next(it).base());
-        return;
-      }
-    }
-  }
-
-  std::shared_ptr<std::vector<Handler>> handlers_;
-  std::uint64_t lastToken_ = 0;
+  std::shared_ptr<HandlerList> state_;
 };
 
 }  // namespace engine

@@ -20,6 +20,7 @@ namespace engine {
 namespace {
 struct FolderState {
   std::mutex mutex;
+  AppIdentity identity;
   std::string override;
   std::optional<std::string> chosen;
 };
@@ -47,14 +48,17 @@ std::string WithoutTrailingSeparators(std::string path) {
   return path;
 }
 
-std::string Choose(const std::string& override) {
-  if (!override.empty()) return override;
-  std::string fromEnvironment = Environment(DataFolder::kEnvironmentVariable);
-  if (!fromEnvironment.empty()) return fromEnvironment;
+std::string Choose(const FolderState& state) {
+  if (!state.override.empty()) return state.override;
+  const AppIdentity& identity = state.identity;
+  if (!identity.dataFolderVariable.empty()) {
+    std::string fromEnvironment = Environment(identity.dataFolderVariable.c_str());
+    if (!fromEnvironment.empty()) return fromEnvironment;
+  }
   // A relative XDG_DATA_HOME is invalid by the XDG rules and is ignored.
   std::string xdg = Environment("XDG_DATA_HOME");
-  if (!xdg.empty() && xdg.front() == '/') return xdg + "/" + DataFolder::kFolderName;
-  return HomeFolder() + "/.local/share/" + DataFolder::kFolderName;
+  if (!xdg.empty() && xdg.front() == '/') return xdg + "/" + identity.fileStem;
+  return HomeFolder() + "/.local/share/" + identity.fileStem;
 }
 }  // namespace
 
@@ -62,10 +66,17 @@ std::string DataFolder::Path() {
   FolderState& state = State();
   std::lock_guard lock(state.mutex);
   if (!state.chosen) {
-    state.chosen = WithoutTrailingSeparators(Choose(state.override));
+    state.chosen = WithoutTrailingSeparators(Choose(state));
     Files::CreateFolders(*state.chosen);
   }
   return *state.chosen;
+}
+
+void DataFolder::SetIdentity(const AppIdentity& identity) {
+  FolderState& state = State();
+  std::lock_guard lock(state.mutex);
+  state.identity = identity;
+  state.chosen.reset();
 }
 
 void DataFolder::SetOverride(const std::string& path) {
@@ -101,7 +112,7 @@ std::string DataFolder::WhyUnusable(const std::string& path) {
 std::string DataFolder::WhyUnusable() {
   FolderState& state = State();
   std::lock_guard lock(state.mutex);
-  if (!state.chosen) state.chosen = WithoutTrailingSeparators(Choose(state.override));
+  if (!state.chosen) state.chosen = WithoutTrailingSeparators(Choose(state));
   return WhyUnusable(*state.chosen);
 }
 

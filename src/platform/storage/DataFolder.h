@@ -1,15 +1,18 @@
 #pragma once
 #include <string>
 
+#include "platform/core/AppIdentity.h"
+
 namespace engine {
 
 // The folder where the game keeps everything that outlives a run: records, the key-value store,
-// logs. Chosen, strongest first: SetOverride (the --data-dir option), the BASTION_DATA_DIR
-// environment variable, $XDG_DATA_HOME/bastion-stack, ~/.local/share/bastion-stack.
+// logs. Chosen, strongest first: SetOverride (the --data-dir option), the environment variable
+// the game's identity names, $XDG_DATA_HOME/<file stem>, ~/.local/share/<file stem>.
 class DataFolder {
  public:
-  static constexpr const char* kEnvironmentVariable = "BASTION_DATA_DIR";
-  static constexpr const char* kFolderName = "bastion-stack";
+  // Whose folder it is: its file stem names the folder, its variable may move it. The folder is
+  // chosen again on the next Path(); Reset keeps the identity.
+  static void SetIdentity(const AppIdentity& identity);
 
   // The folder's path, without a trailing separator. The choice is made and the folder created
   // (with its parents) on the first call after start-up, SetOverride or Reset; a folder that

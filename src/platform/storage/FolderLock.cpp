@@ -15,8 +15,9 @@ std::string Reason(int error) { return std::error_code(error, std::generic_categ
 
 FolderLock::~FolderLock() { ::close(fd_); }
 
-std::unique_ptr<FolderLock> FolderLock::Acquire(const std::string& folder, std::string& problem) {
-  const std::string path = folder + "/" + kFileName;
+std::unique_ptr<FolderLock> FolderLock::Acquire(const std::string& folder, const std::string& fileName,
+                                                std::string& problem) {
+  const std::string path = folder + "/" + fileName;
   // Not through a link: the lock file is the data folder's own.
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) {

@@ -10,15 +10,15 @@ namespace engine {
 // locked.
 class FolderLock {
  public:
-  static constexpr const char* kFileName = "bastion-stack.lock";
-
   ~FolderLock();
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
 
-  // The lock on `folder`, or nothing with the reason in `problem` (another copy holds it, or the
-  // lock file cannot be opened).
-  static std::unique_ptr<FolderLock> Acquire(const std::string& folder, std::string& problem);
+  // The lock on `folder` through its lock file `fileName` (the game's AppIdentity::LockFileName),
+  // or nothing with the reason in `problem` (another copy holds it, or the lock file cannot be
+  // opened).
+  static std::unique_ptr<FolderLock> Acquire(const std::string& folder, const std::string& fileName,
+                                             std::string& problem);
 
  private:
   explicit FolderLock(int fd) : fd_(fd) {}

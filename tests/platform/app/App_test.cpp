@@ -47,8 +47,12 @@ class AppTest : public ::testing::Test {
     FrameCounter::frames = FrameCounter::quits = 0;
     FrameCounter::level = -1;
   }
+  // A game named for the tests: the engine names its files after it.
+  static AppIdentity TinyGame() { return {"Tiny Game", "tiny-game", ""}; }
+
   AppOptions Headless() {
     AppOptions options;
+    options.identity = TinyGame();
     options.headless = true;
     options.loadSceneFiles = false;
     options.scene = "Tiny";
@@ -81,7 +85,7 @@ TEST_F(AppTest, HeadlessRunsTheFramesAskedForAndExits) {
   EXPECT_FLOAT_EQ(FrameCounter::speed, 2.0f);
   EXPECT_EQ(FrameCounter::level, 3) << "stored before the scene loaded";
   EXPECT_EQ(TryCurrent<RenderSystem>()->stats().drawCalls, 1) << "drawn by the null backend";
-  EXPECT_TRUE(std::filesystem::exists(data_.File(App::kLogFileName)));
+  EXPECT_TRUE(std::filesystem::exists(data_.File(TinyGame().LogFileName())));
 }
 
 TEST_F(AppTest, RunsStopWhenTheWorldQuits) {
@@ -156,7 +160,7 @@ TEST_F(AppTest, TheLogBeginsWithWhatTheRunWasAskedAndEndsWithHowItEnded) {
         });
       EXPECT_EQ(app.Run(), c.code);
     }
-    const std::vector<std::string> texts = LogTexts(options.dataDir + "/" + App::kLogFileName);
+    const std::vector<std::string> texts = LogTexts(options.dataDir + "/" + options.identity.LogFileName());
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(texts.front(), c.first + options.dataDir);
     EXPECT_EQ(texts.back(), c.last);
@@ -234,7 +238,7 @@ TEST_F(AppTest, ADataFolderThatCannotBeMadeStopsTheRunBeforeAnything) {
 
 TEST_F(AppTest, ASecondCopyOnTheSameDataFolderStopsBeforeItOpensTheStore) {
   std::string problem;
-  std::unique_ptr<FolderLock> firstCopy = FolderLock::Acquire(data_.Path(), problem);
+  std::unique_ptr<FolderLock> firstCopy = FolderLock::Acquire(data_.Path(), TinyGame().LockFileName(), problem);
   ASSERT_TRUE(firstCopy) << problem;
   LogCapture log;
   AppOptions options = Headless();
@@ -249,7 +253,7 @@ TEST_F(AppTest, ASecondCopyOnTheSameDataFolderStopsBeforeItOpensTheStore) {
       log.Lines(),
       (std::vector<LogLine>{{LogLevel::Error, "another copy of the game is using the data folder " + data_.Path()}}));
   EXPECT_FALSE(std::filesystem::exists(data_.File(Prefs::kFileName)));
-  EXPECT_FALSE(std::filesystem::exists(data_.File(App::kLogFileName)));
+  EXPECT_FALSE(std::filesystem::exists(data_.File(TinyGame().LogFileName())));
 
   firstCopy.reset();
   {
@@ -257,9 +261,9 @@ TEST_F(AppTest, ASecondCopyOnTheSameDataFolderStopsBeforeItOpensTheStore) {
     RegisterTiny(app);
     EXPECT_EQ(app.Run(), 0);
     EXPECT_EQ(FrameCounter::frames, 5);
-    EXPECT_FALSE(FolderLock::Acquire(data_.Path(), problem)) << "held for the whole run";
+    EXPECT_FALSE(FolderLock::Acquire(data_.Path(), TinyGame().LockFileName(), problem)) << "held for the whole run";
   }
-  EXPECT_TRUE(FolderLock::Acquire(data_.Path(), problem)) << "the run let the folder go";
+  EXPECT_TRUE(FolderLock::Acquire(data_.Path(), TinyGame().LockFileName(), problem)) << "the run let the folder go";
 }
 
 TEST_F(AppTest, WhatOpeningTheStoreFindsIsInTheLogFile) {
@@ -271,7 +275,7 @@ TEST_F(AppTest, WhatOpeningTheStoreFindsIsInTheLogFile) {
     RegisterTiny(app);
     ASSERT_EQ(app.Run(), 0);
   }
-  std::ifstream file(data_.File(App::kLogFileName));
+  std::ifstream file(data_.File(TinyGame().LogFileName()));
   const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("[warning] the key-value store " + data_.File(Prefs::kFileName) + " was damaged"),
             std::string::npos)

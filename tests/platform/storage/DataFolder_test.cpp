@@ -38,14 +38,21 @@ class SavedVariable {
   std::optional<std::string> value_;
 };
 
+// A game that names its folder and its variable; the engine has no names of its own.
+const AppIdentity kGame{"Some Game", "some-game", "SOME_GAME_DATA_DIR"};
+
 class DataFolderTest : public ::testing::Test {
  protected:
-  void TearDown() override { DataFolder::Reset(); }
+  void SetUp() override { DataFolder::SetIdentity(kGame); }
+  void TearDown() override {
+    DataFolder::SetIdentity(AppIdentity{});
+    DataFolder::Reset();
+  }
 
   test_support::TempFolder temp;
   SavedVariable home{"HOME"};
   SavedVariable xdg{"XDG_DATA_HOME"};
-  SavedVariable env{DataFolder::kEnvironmentVariable};
+  SavedVariable env{kGame.dataFolderVariable.c_str()};
 };
 
 TEST_F(DataFolderTest, OverrideBeatsEnvironmentBeatsXdgBeatsHome) {
@@ -58,10 +65,10 @@ TEST_F(DataFolderTest, OverrideBeatsEnvironmentBeatsXdgBeatsHome) {
   const Case cases[] = {
       {"override wins", root + "/cli/", root + "/env", root + "/xdg", "/cli"},
       {"environment next", std::nullopt, root + "/env", root + "/xdg", "/env"},
-      {"xdg next", std::nullopt, std::nullopt, root + "/xdg", "/xdg/bastion-stack"},
-      {"home last", std::nullopt, std::nullopt, std::nullopt, "/home/.local/share/bastion-stack"},
-      {"empty values count as unset", std::nullopt, "", "", "/home/.local/share/bastion-stack"},
-      {"relative xdg is ignored", std::nullopt, std::nullopt, "relative", "/home/.local/share/bastion-stack"},
+      {"xdg next", std::nullopt, std::nullopt, root + "/xdg", "/xdg/some-game"},
+      {"home last", std::nullopt, std::nullopt, std::nullopt, "/home/.local/share/some-game"},
+      {"empty values count as unset", std::nullopt, "", "", "/home/.local/share/some-game"},
+      {"relative xdg is ignored", std::nullopt, std::nullopt, "relative", "/home/.local/share/some-game"},
   };
   home.Set(root + "/home");
   for (const Case& c : cases) {
@@ -75,6 +82,23 @@ TEST_F(DataFolderTest, OverrideBeatsEnvironmentBeatsXdgBeatsHome) {
     EXPECT_EQ(path, root + c.expected);
     EXPECT_TRUE(std::filesystem::is_directory(path)) << "the folder and its parents are created on first use";
   }
+}
+
+// Told who it is, the folder is chosen again under the new names; a game without a variable is
+// moved by none.
+TEST_F(DataFolderTest, TheFolderIsNamedAfterTheGameItIsTold) {
+  xdg.Set(temp.File("xdg"));
+  env.Set(temp.File("env"));
+  DataFolder::Reset();
+  ASSERT_EQ(DataFolder::Path(), temp.File("env"));
+
+  DataFolder::SetIdentity({"Other Game", "other-game", ""});
+  EXPECT_EQ(DataFolder::Path(), temp.File("xdg/other-game"));
+  DataFolder::SetIdentity(AppIdentity{});
+  EXPECT_EQ(DataFolder::Path(), temp.File("xdg/unnamed-game")) << "a program that says nothing";
+  DataFolder::SetOverride(temp.File("cli"));
+  DataFolder::SetIdentity(kGame);
+  EXPECT_EQ(DataFolder::Path(), temp.File("cli")) << "the override stays";
 }
 
 TEST_F(DataFolderTest, ChoiceIsKeptUntilOverriddenOrReset) {

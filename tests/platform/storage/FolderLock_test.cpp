@@ -13,18 +13,20 @@
 namespace engine {
 namespace {
 
+constexpr const char* kLockName = "some-game.lock";
+
 TEST(FolderLockTest, OneHolderAtATimeWithinAProcess) {
   test_support::TempFolder temp;
   std::string problem;
-  std::unique_ptr<FolderLock> first = FolderLock::Acquire(temp.Path(), problem);
+  std::unique_ptr<FolderLock> first = FolderLock::Acquire(temp.Path(), kLockName, problem);
   ASSERT_TRUE(first) << problem;
 
   // flock belongs to the open file description, so a second opening conflicts like a second copy.
-  EXPECT_FALSE(FolderLock::Acquire(temp.Path(), problem));
+  EXPECT_FALSE(FolderLock::Acquire(temp.Path(), kLockName, problem));
   EXPECT_EQ(problem, "another copy of the game is using the data folder " + temp.Path());
 
   first.reset();
-  EXPECT_TRUE(FolderLock::Acquire(temp.Path(), problem)) << "released with its holder";
+  EXPECT_TRUE(FolderLock::Acquire(temp.Path(), kLockName, problem)) << "released with its holder";
 }
 
 TEST(FolderLockTest, AnotherProcessHoldsItUntilItExits) {
@@ -32,7 +34,7 @@ TEST(FolderLockTest, AnotherProcessHoldsItUntilItExits) {
   int ready[2], release[2];
   ASSERT_EQ(::pipe(ready), 0);
   ASSERT_EQ(::pipe(release), 0);
-  const std::string lockFile = temp.File(FolderLock::kFileName);
+  const std::string lockFile = temp.File(kLockName);
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -51,23 +53,23 @@ TEST(FolderLockTest, AnotherProcessHoldsItUntilItExits) {
   ASSERT_EQ(locked, 'y');
 
   std::string problem;
-  EXPECT_FALSE(FolderLock::Acquire(temp.Path(), problem));
+  EXPECT_FALSE(FolderLock::Acquire(temp.Path(), kLockName, problem));
   EXPECT_EQ(problem, "another copy of the game is using the data folder " + temp.Path());
 
   ::close(release[1]);
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
-  EXPECT_TRUE(FolderLock::Acquire(temp.Path(), problem)) << problem;
+  EXPECT_TRUE(FolderLock::Acquire(temp.Path(), kLockName, problem)) << problem;
   ::close(ready[0]);
   ::close(ready[1]);
 }
 
 TEST(FolderLockTest, ALockFileThatIsALinkIsRefused) {
   test_support::TempFolder temp;
-  std::filesystem::create_symlink(temp.File("elsewhere"), temp.File(FolderLock::kFileName));
+  std::filesystem::create_symlink(temp.File("elsewhere"), temp.File(kLockName));
   std::string problem;
-  EXPECT_FALSE(FolderLock::Acquire(temp.Path(), problem));
-  EXPECT_EQ(problem, "the lock file " + temp.File(FolderLock::kFileName) + " is a symbolic link");
+  EXPECT_FALSE(FolderLock::Acquire(temp.Path(), kLockName, problem));
+  EXPECT_EQ(problem, "the lock file " + temp.File(kLockName) + " is a symbolic link");
   EXPECT_FALSE(std::filesystem::exists(temp.File("elsewhere")));
 }
 
