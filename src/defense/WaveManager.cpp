@@ -54,12 +54,9 @@ void WaveManager::Describe(engine::reflect::TypeBuilder<WaveManager>& type) {
       .Operation("AddCollider", &WaveManager::AddCollider);
 }
 
-void WaveManager::OnDestroy() { UIManager::OnFallPaid.RemoveAll(this); }
-
 void WaveManager::OnStart() {
   _gameController = GameController::Instance();
-  UIManager::OnFallPaid.RemoveAll(this);
-  UIManager::OnFallPaid.Add(this, &WaveManager::FallEnemy);
+  paidFalls_ = UIManager::OnFallPaid.Subscribe(this, &WaveManager::FallEnemy);
   const int levelIndex = LevelController::LevelIndex;
   if (levelIndex >= 0 && levelIndex < static_cast<int>(_LevelWaves.size())) {
     currentLevelWave = _LevelWaves[static_cast<std::size_t>(levelIndex)];

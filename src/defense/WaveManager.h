@@ -6,6 +6,7 @@
 #include "defense/LevelWave.h"
 #include "framework/Singleton.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Subscription.h"
 #include "platform/routine/Routine.h"
 
 namespace engine {
@@ -59,10 +60,10 @@ class WaveManager : public KORVEL::Singleton<WaveManager> {
 
  protected:
   void OnStart() override;
-  void OnDestroy() override;
 
  private:
   engine::Ref<GameController> _gameController;
+  engine::Subscription paidFalls_;
   bool isReadyToComplete_ = false;
 
   int LevelWaveCount() const { return static_cast<int>(currentLevelWave._Waves.size()); }

@@ -67,15 +67,10 @@ void GraphManager::OnCreate() {
   style.bold = true;
   style.alignment = engine::TextAlign::UpperLeft;
   style.color = engine::Color::Black();
-  GameController::OnGameStart.Add(this, &GraphManager::StartTimer);
-  GameController::OnGameFinish.Add(this, &GraphManager::StopTimer);
-  GameController::OnDeveloperPanelToggled.Add(this, &GraphManager::ShowWithPanel);
-}
-
-void GraphManager::OnDestroy() {
-  GameController::OnGameStart.RemoveAll(this);
-  GameController::OnGameFinish.RemoveAll(this);
-  GameController::OnDeveloperPanelToggled.RemoveAll(this);
+  gameEvents_.Clear();
+  gameEvents_.Add(GameController::OnGameStart.Subscribe(this, &GraphManager::StartTimer))
+      .Add(GameController::OnGameFinish.Subscribe(this, &GraphManager::StopTimer))
+      .Add(GameController::OnDeveloperPanelToggled.Subscribe(this, &GraphManager::ShowWithPanel));
 }
 
 void GraphManager::OnUpdate() {

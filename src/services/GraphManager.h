@@ -1,5 +1,6 @@
 #pragma once
 #include "framework/Singleton.h"
+#include "platform/core/Subscription.h"
 #include "platform/ui/Gui.h"
 
 namespace engine::reflect {
@@ -23,7 +24,6 @@ class GraphManager : public KORVEL::Singleton<GraphManager> {
   // Replaces the scene service's creation hook: the overlay is neither cached nor kept across
   // scene loads, and every load restarts the play timer at 0.
   void OnCreate() override;
-  void OnDestroy() override;
 
  protected:
   void OnUpdate() override;
@@ -33,4 +33,6 @@ class GraphManager : public KORVEL::Singleton<GraphManager> {
   void StartTimer() { IsTimerOn = true; }
   void StopTimer(bool /*isWin*/) { IsTimerOn = false; }
   void ShowWithPanel(bool shown) { SetEnabled(shown); }
+
+  engine::Subscriptions gameEvents_;
 };
