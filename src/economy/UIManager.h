@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/GameStatics.h"
 #include "framework/Singleton.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
@@ -40,7 +41,7 @@ class UIManager : public KORVEL::Singleton<UIManager> {
   // The reward of one fallen enemy worth `amount`, paid and stored at once; then onFallPaid.
   void OnGetMoney(engine::Vec3 pos, int amount, bool isPushed);
   // After a wallet has paid for a fallen enemy (the waves count the fall).
-  static inline engine::Event<> OnFallPaid;
+  static inline KORVEL::GameEvent<> OnFallPaid;
   engine::Routine GetMoney(engine::Vec3 pos, int amount);
   void FallEnemy();
   void ShowNotification(const std::string& text);

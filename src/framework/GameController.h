@@ -2,6 +2,7 @@
 #include <optional>
 #include <vector>
 
+#include "framework/GameStatics.h"
 #include "framework/Singleton.h"
 #include "platform/core/Color.h"
 #include "platform/core/Event.h"
@@ -30,10 +31,10 @@ class GameController : public KORVEL::Singleton<GameController> {
   static constexpr int kTargetFrameRate = 120;
 
   // Shared by the whole process; they outlive scenes, so subscribers remove themselves.
-  static inline engine::Event<> OnGameStart;
-  static inline engine::Event<bool> OnGameFinish;
+  static inline KORVEL::GameEvent<> OnGameStart;
+  static inline KORVEL::GameEvent<bool> OnGameFinish;
   // The developer panel shown (true) or hidden by ToggleDev; the performance overlay follows it.
-  static inline engine::Event<bool> OnDeveloperPanelToggled;
+  static inline KORVEL::GameEvent<bool> OnDeveloperPanelToggled;
   static inline bool IsGameOver = false;
   static inline int GamePlayCount = 0;  // the level being played, counted from 1 over the install
   static inline int Attempts = 0;       // tries at the current level, counted from 1

@@ -1,6 +1,7 @@
 #pragma once
 #include <string_view>
 
+#include "framework/GameStatics.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 #include "platform/scene/Component.h"
@@ -20,7 +21,7 @@ class SceneObject;
 class DeveloperOptions : public engine::Component {
  public:
   // Outlives scenes, so subscribers remove themselves.
-  static inline engine::Event<bool> OnSwitchedDevMode;
+  static inline KORVEL::GameEvent<bool> OnSwitchedDevMode;
   static constexpr float _delay = 5.0f;
 
   static void Describe(engine::reflect::TypeBuilder<DeveloperOptions>& type);

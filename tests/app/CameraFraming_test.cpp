@@ -45,11 +45,7 @@ bool OnScreen(const Vec3& viewport) {
 
 class CameraFraming : public test_support::GameSceneFixture {
  protected:
-  void SetUp() override {
-    GameSceneFixture::SetUp();
-    GameController::OnGameStart.Clear();
-    GameController::OnGameFinish.Clear();
-  }
+  void SetUp() override { GameSceneFixture::SetUp(); }
   void TearDown() override {
     Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
     GameSceneFixture::TearDown();

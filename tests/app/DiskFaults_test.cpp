@@ -8,6 +8,7 @@
 
 #include "autoplay/AutoplayBot.h"
 #include "framework/GameIdentity.h"
+#include "framework/GameStatics.h"
 #include "framework/Singleton.h"
 #include "platform/app/App.h"
 #include "platform/storage/Files.h"
@@ -37,7 +38,7 @@ class DiskFaults : public ::testing::Test {
 
   // One run of the game, as one start of the program would be.
   int Play(int frames, bool autoplay = false) {
-    KORVEL::Singleton<>::SetQuitting(false);
+    KORVEL::GameStatics::Reset();
     engine::AppOptions options;
     options.identity = KORVEL::GameIdentity();
     options.headless = true;

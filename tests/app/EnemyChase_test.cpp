@@ -24,11 +24,7 @@ namespace {
 
 class EnemyChase : public test_support::GameSceneFixture {
  protected:
-  void SetUp() override {
-    GameSceneFixture::SetUp();
-    GameController::OnGameStart.Clear();
-    GameController::OnGameFinish.Clear();
-  }
+  void SetUp() override { GameSceneFixture::SetUp(); }
 
   // Not the game's very first start, whose first wave hangs on the fence until it is pushed off.
   void StartLevelOne() {

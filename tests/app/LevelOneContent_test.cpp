@@ -46,11 +46,7 @@ namespace {
 
 class LevelOneContent : public test_support::GameSceneFixture {
  protected:
-  void SetUp() override {
-    GameSceneFixture::SetUp();
-    GameController::OnGameStart.Clear();
-    GameController::OnGameFinish.Clear();
-  }
+  void SetUp() override { GameSceneFixture::SetUp(); }
 
   SceneObject* Level(int index) {
     const auto& levels = LevelController::Instance()->allLevels;

@@ -52,7 +52,6 @@ class CannonFixture : public test_support::WorldFixture {
 
   void SetUp() override {
     WorldFixture::SetUp();
-    KORVEL::Singleton<>::SetQuitting(false);
     placed_.clear();
     engine::SceneObject& object = scene().CreateObject("Cannon");
     cannon_ = &object.AddComponent<Canon>();

@@ -18,10 +18,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 class EnemyTest : public EnemyFixture {
  protected:
-  void SetUp() override {
-    EnemyFixture::SetUp();
-    engine::Haptics::Reset();
-  }
+  void SetUp() override { EnemyFixture::SetUp(); }
 
   // The player's pusher zone around `at`.
   engine::BoxCollider& Pusher(const Vec3& at) { return Zone("Pusher", at, Vec3(3.0f, 3.0f, 3.0f)); }

@@ -36,9 +36,6 @@ class WaveManagerTest : public test_support::WorldFixture {
     WorldFixture::SetUp();
     reflect::RegisterEngineTypes();
     RegisterGameTypes();
-    KORVEL::Singleton<>::SetQuitting(false);
-    GameController::OnGameStart.Clear();
-    GameController::OnGameFinish.Clear();
     LevelController::LevelIndex = 0;
     world().RegisterScene("Waves", [this](Scene& s) { Build(s); });
   }

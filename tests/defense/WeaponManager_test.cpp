@@ -26,7 +26,6 @@ class WeaponManagerTest : public test_support::WorldFixture {
  protected:
   void SetUp() override {
     WorldFixture::SetUp();
-    KORVEL::Singleton<>::SetQuitting(false);
     upgrades_ = &scene().CreateObject("UpgradePanel").AddComponent<UpgradeManager>();
     manager_ = &scene().CreateObject("Weapons").AddComponent<WeaponManager>();
     LevelWeapon first;
@@ -136,7 +135,6 @@ class WeaponManagerSceneTest : public test_support::WorldFixture {
  protected:
   void SetUp() override {
     WorldFixture::SetUp();
-    KORVEL::Singleton<>::SetQuitting(false);
     engine::reflect::RegisterEngineTypes();
     RegisterGameTypes();
   }

@@ -61,8 +61,6 @@ class UIManagerTest : public test_support::WorldFixture {
 
   void SetUp() override {
     WorldFixture::SetUp();
-    KORVEL::Singleton<>::SetQuitting(false);
-    GameController::OnGameStart.Clear();
     LevelController::LevelIndex = 1;
     engine::Prefs::SetInt(PlayerPrefsKey::Money, kStartMoney);
 

@@ -23,9 +23,6 @@ class GameControllerTest : public test_support::WorldFixture {
  protected:
   void SetUp() override {
     WorldFixture::SetUp();
-    KORVEL::Singleton<>::SetQuitting(false);
-    GameController::OnGameStart.Clear();
-    GameController::OnGameFinish.Clear();
     LevelController::LevelIndex = 0;
     border_.SetColor("_Color", Color::Black());
     world().RegisterScene("Game", [this](Scene& s) { Build(s); });

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "economy/UnlockableData.h"
 #include "framework/GameController.h"
 #include "framework/LevelController.h"
 #include "framework/LevelLoaderButton.h"
 #include "framework/LevelManager.h"
 #include "framework/LevelSelector.h"
 #include "framework/PlayerPrefsKey.h"
-#include "economy/UnlockableData.h"
 #include "framework/SaveSystem.h"
 #include "platform/core/Time.h"
 #include "platform/scene/SceneObject.h"
@@ -25,11 +25,7 @@ using KORVEL::SaveSystem;
 namespace {
 class LevelFlow : public test_support::GameSceneFixture {
  protected:
-  void SetUp() override {
-    GameSceneFixture::SetUp();
-    GameController::OnGameStart.Clear();
-    GameController::OnGameFinish.Clear();
-  }
+  void SetUp() override { GameSceneFixture::SetUp(); }
 
   // The names of the level roots that are shown.
   std::vector<std::string> ShownLevels() {
@@ -134,7 +130,8 @@ TEST_F(LevelFlow, AStoredIndexBeyondTheLevelsPlaysTheFirstWithAWarning) {
   Prefs::SetInt(PlayerPrefsKey::LevelIndex, 9);
   LoadShippedScene();
   EXPECT_EQ(ShownLevels(), std::vector<std::string>{"Level1"});
-  EXPECT_TRUE(log_.Contains(LogLevel::Warning, "The stored level index 9 is outside the 5 levels; playing level 0 instead."));
+  EXPECT_TRUE(
+      log_.Contains(LogLevel::Warning, "The stored level index 9 is outside the 5 levels; playing level 0 instead."));
 }
 
 TEST_F(LevelFlow, TheLevelSelectorOffersOneButtonPerLevelAndLoadsThePressedOne) {

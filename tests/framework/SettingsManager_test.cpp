@@ -47,7 +47,6 @@ class SettingsManagerTest : public test_support::WorldFixture {
   void TearDown() override {
     settings_->soundStatus = saved_.first;
     settings_->vibrateStatus = saved_.second;
-    engine::WebLinks::Reset();
     Audio::SetPaused(false);
     WorldFixture::TearDown();
   }

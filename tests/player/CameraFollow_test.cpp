@@ -32,9 +32,6 @@ class CameraFollowTest : public test_support::WorldFixture {
     WorldFixture::SetUp();
     engine::reflect::RegisterEngineTypes();
     RegisterGameTypes();
-    KORVEL::Singleton<>::SetQuitting(false);
-    GameController::OnGameStart.Clear();
-    GameController::OnGameFinish.Clear();
   }
 
   // A scene of a player (tagged "Player" unless `playerTag` says otherwise) at the origin, a

@@ -32,7 +32,6 @@ class CollectibleTest : public test_support::WorldFixture {
 
   void SetUp() override {
     WorldFixture::SetUp();
-    KORVEL::Singleton<>::SetQuitting(false);
     jumpPower_.Value = kJumpHeight;
     holder_ = &scene().CreateObject("Holder").node();
     holder_->SetPosition(Vec3(2.0f, 1.0f, -3.0f));

@@ -111,9 +111,6 @@ class PlayerControllerTest : public test_support::WorldFixture {
     engine::Audio::Init(engine::AudioOutput::Null);
     engine::reflect::RegisterEngineTypes();
     RegisterGameTypes();
-    KORVEL::Singleton<>::SetQuitting(false);
-    GameController::OnGameStart.Clear();
-    GameController::OnGameFinish.Clear();
     LevelController::LevelIndex = 1;
     pushes_ = 0;
     falls_ = 0;

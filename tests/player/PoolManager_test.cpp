@@ -47,7 +47,6 @@ class PoolManagerTest : public test_support::WorldFixture {
     WorldFixture::SetUp();
     engine::reflect::RegisterEngineTypes();
     RegisterGameTypes();
-    KORVEL::Singleton<>::SetQuitting(false);
     pools_ = &scene().CreateObject("Pools").AddComponent<PoolManager>();
   }
 

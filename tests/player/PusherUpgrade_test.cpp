@@ -38,8 +38,6 @@ class PusherUpgradeTest : public test_support::WorldFixture {
     WorldFixture::SetUp();
     engine::reflect::RegisterEngineTypes();
     RegisterGameTypes();
-    KORVEL::Singleton<>::SetQuitting(false);
-    GameController::OnGameStart.Clear();
     engine::reflect::ReadError error;
     ASSERT_TRUE(engine::reflect::SceneLoader::LoadText(scene(), kScene, "Pusher.scene.json", &error)) << error.Text();
     player_ = PlayerController::Instance();

@@ -52,8 +52,6 @@ class ShelfTest : public test_support::WorldFixture {
     WorldFixture::SetUp();
     engine::reflect::RegisterEngineTypes();
     RegisterGameTypes();
-    KORVEL::Singleton<>::SetQuitting(false);
-    GameController::OnGameStart.Clear();
     takeSpeed_.Value = kPace;
 
     pools_ = &scene().CreateObject("Pools").AddComponent<PoolManager>();

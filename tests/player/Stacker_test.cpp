@@ -40,7 +40,6 @@ class StackerTest : public test_support::WorldFixture {
 
   void SetUp() override {
     WorldFixture::SetUp();
-    KORVEL::Singleton<>::SetQuitting(false);
     jumpPower_.Value = 1.0f;
     engine::SceneObject& carrier = scene().CreateObject("Carrier");
     carrier.node().SetPosition(Vec3(3.0f, 0.0f, 1.0f));

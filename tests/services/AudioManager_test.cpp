@@ -48,7 +48,6 @@ class AudioManagerTest : public test_support::WorldFixture {
     ASSERT_TRUE(engine::AudioClips::LoadBuiltIn());
     engine::reflect::RegisterEngineTypes();
     RegisterGameTypes();
-    KORVEL::Singleton<>::SetQuitting(false);
     engine::reflect::ReadError error;
     ASSERT_TRUE(engine::reflect::SceneLoader::LoadText(scene(), kScene, "Audio.scene.json", &error)) << error.Text();
     audio_ = AudioManager::Instance();

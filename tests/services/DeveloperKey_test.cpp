@@ -35,11 +35,7 @@ class DeveloperKeyTest : public test_support::WorldFixture {
     RegisterGameTypes();
   }
 
-  void SetUp() override {
-    WorldFixture::SetUp();
-    KORVEL::Singleton<>::SetQuitting(false);
-    GameController::OnGameStart.Clear();
-  }
+  void SetUp() override { WorldFixture::SetUp(); }
 
   void Load(const std::string& key) {
     engine::reflect::ReadError error;

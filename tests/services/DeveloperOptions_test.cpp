@@ -49,7 +49,6 @@ class DeveloperOptionsTest : public test_support::WorldFixture {
     settings_ = KORVEL::GameSettings::Instance();
     shippedHash_ = settings_->developerPasswordHash;
     settings_->developerPasswordHash = hash_;
-    DeveloperOptions::OnSwitchedDevMode.Clear();
     DeveloperOptions::OnSwitchedDevMode.Add([this](bool on) {
       switches_.push_back(on);
       typedWhenSwitched_.push_back(field().text());
@@ -60,7 +59,6 @@ class DeveloperOptionsTest : public test_support::WorldFixture {
   }
   void TearDown() override {
     settings_->developerPasswordHash = shippedHash_;
-    DeveloperOptions::OnSwitchedDevMode.Clear();
     WorldFixture::TearDown();
   }
 

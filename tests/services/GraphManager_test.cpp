@@ -22,7 +22,6 @@ class GraphManagerTest : public test_support::WorldFixture {
  protected:
   void SetUp() override {
     WorldFixture::SetUp();
-    KORVEL::Singleton<>::SetQuitting(false);
     engine::Screen::SetSize(1080, 2400);
     // Stands in for the render system, which draws the list after each frame and clears it.
     ScreenDrawList::Main().Clear();

@@ -27,7 +27,6 @@ class MusicTest : public test_support::WorldFixture {
     ASSERT_TRUE(engine::AudioClips::LoadBuiltIn());
     engine::reflect::RegisterEngineTypes();
     RegisterGameTypes();
-    GameController::OnGameStart.Clear();
   }
   void TearDown() override {
     WorldFixture::TearDown();

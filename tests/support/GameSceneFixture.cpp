@@ -3,7 +3,7 @@
 #include <stdlib.h>
 
 #include "GameTypes.h"
-#include "framework/Singleton.h"
+#include "framework/GameStatics.h"
 #include "platform/app/EngineTypes.h"
 #include "platform/reflect/AssetDatabase.h"
 #include "platform/reflect/SceneLoader.h"
@@ -15,7 +15,7 @@ void UseShippedGame() {
   engine::reflect::AssetDatabase::Reset();
   engine::reflect::RegisterEngineTypes();
   RegisterGameTypes();
-  KORVEL::Singleton<>::SetQuitting(false);
+  KORVEL::GameStatics::Reset();
 }
 
 void ForgetShippedAssets() { engine::reflect::AssetDatabase::Reset(); }

@@ -1,16 +1,12 @@
 #include "support/WorldFixture.h"
 
-#include "platform/core/Random.h"
-#include "platform/sdk/Haptics.h"
-#include "platform/sdk/ReviewService.h"
+#include "support/ProcessState.h"
 
 namespace test_support {
 
 void WorldFixture::SetUp() {
   data_ = std::make_unique<TempFolder>();
-  engine::Random::InitState(1234);
-  engine::Haptics::Reset();
-  engine::ReviewService::Reset();
+  StartProcessAfresh();
   world_ = std::make_unique<engine::World>();
 }
 

@@ -9,8 +9,8 @@
 
 namespace test_support {
 
-// A fresh world per test, stepped at a fixed frame step, with a seeded random source, the
-// simulated services reset, and the data folder in a temporary folder of its own.
+// A fresh world per test, stepped at a fixed frame step, in a process started afresh (see
+// StartProcessAfresh), with the data folder in a temporary folder of its own.
 class WorldFixture : public ::testing::Test {
  protected:
   static constexpr float kFrame = 1.0f / 60.0f;
