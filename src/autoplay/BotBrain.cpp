@@ -56,6 +56,8 @@ std::string_view ErrandName(BotErrand errand) {
       return "deliver";
     case BotErrand::Hunt:
       return "hunt";
+    case BotErrand::Pay:
+      return "pay";
   }
   return "idle";
 }
@@ -69,6 +71,7 @@ BotCommand BotBrain::Decide(const BotView& view, float deltaTime) {
   }
   const Goal goal = ChooseGoal(view);
   errand_ = goal.errand;
+  if (goal.errand == BotErrand::Pay) paying_ = goal.point;
   WatchForStall(view, goal, deltaTime);
   if (stepOutLeft_ > 0.0f) {
     stepOutLeft_ -= deltaTime;
@@ -110,6 +113,7 @@ BotBrain::Goal BotBrain::ChooseGoal(const BotView& view) const {
   if (KeepsDelivering(view)) return {BotErrand::Deliver, station->point};
 
   if (const SeenEnemy* hanging = NearestOnFence(view)) return FenceGoal(*hanging);
+  if (const SeenPad* pad = PadBeingPaid(view)) return {BotErrand::Pay, pad->point};
 
   const SeenShelf* shelf = NearestShelf(view);
   const bool hasBombs = player.carried > 0;
@@ -117,6 +121,7 @@ BotBrain::Goal BotBrain::ChooseGoal(const BotView& view) const {
   const bool wantsToDeliver = station && hasBombs && (IsFull(player) || !shelf);
   if (wantsToDeliver && (!chaser || station->held == 0)) return {BotErrand::Deliver, station->point};
   if (chaser) return ChaseGoal(view, *chaser);
+  if (const SeenPad* pad = AffordablePad(view)) return {BotErrand::Pay, pad->point};
 
   if (shelf && !IsFull(player)) return {BotErrand::Fetch, shelf->point};
   if (station && hasBombs) return {BotErrand::Deliver, station->point};
@@ -192,6 +197,27 @@ bool BotBrain::BehindAWall(const BotView& view, const engine::Vec3& from, const 
 
 bool BotBrain::KeepsDelivering(const BotView& view) const {
   return errand_ == BotErrand::Deliver && view.player.carried > 0 && StationWithRoom(view);
+}
+
+const SeenPad* BotBrain::PadBeingPaid(const BotView& view) const {
+  if (errand_ != BotErrand::Pay || view.money <= 0) return nullptr;
+  for (const SeenPad& pad : view.pads)
+    if (pad.WantsMoney() && Steering::FlatDistance(pad.point, paying_) < kStandRadius) return &pad;
+  return nullptr;
+}
+
+const SeenPad* BotBrain::AffordablePad(const BotView& view) const {
+  const SeenPad* best = nullptr;
+  float bestDistance = std::numeric_limits<float>::max();
+  for (const SeenPad& pad : view.pads) {
+    if (!pad.WantsMoney() || pad.price > view.money || NearADrop(view, pad.point, kSpotDropMargin)) continue;
+    const float distance = Steering::FlatDistance(view.player.position, pad.point);
+    if (distance < bestDistance) {
+      best = &pad;
+      bestDistance = distance;
+    }
+  }
+  return best;
 }
 
 const SeenStation* BotBrain::StationWithRoom(const BotView& view) const {
@@ -312,10 +338,13 @@ engine::Vec2 BotBrain::AvoidBeingStuck(const BotView& view, const Goal& goal, en
 }
 
 void BotBrain::WatchForStall(const BotView& view, const Goal& goal, float deltaTime) {
-  const bool served = goal.errand == BotErrand::Fetch || goal.errand == BotErrand::Deliver;
+  const bool served =
+      goal.errand == BotErrand::Fetch || goal.errand == BotErrand::Deliver || goal.errand == BotErrand::Pay;
+  // A shelf or a station changes the stack; a pad takes money from the wallet.
+  const int measure = goal.errand == BotErrand::Pay ? view.money : view.player.carried;
   const bool standing = Steering::FlatDistance(view.player.position, goal.point) <= kStandRadius;
-  if (!served || !standing || stepOutLeft_ > 0.0f || view.player.carried != stallCarried_) {
-    stallCarried_ = view.player.carried;
+  if (!served || !standing || stepOutLeft_ > 0.0f || measure != stallCarried_) {
+    stallCarried_ = measure;
     stalledFor_ = 0.0f;
     return;
   }

@@ -19,17 +19,19 @@ enum class BotErrand {
   Fetch,    // standing in a bomb shelf until the stack is full
   Deliver,  // standing in a station's delivery zone until the stack is empty
   Hunt,     // going round to an enemy to stroke it off the fence or out of the level
+  Pay,      // standing on a zone, station or panel pad that the wallet can pay for
 };
 
 std::string_view ErrandName(BotErrand errand);
 
 // The bot's decisions: which errand to run and how to steer for it, from what it sees alone.
 // In order: finish a delivery under way; hunt an enemy on the fence; take a full stack to an
-// empty cannon, or to one with room when nobody is to be hunted; hunt a chasing enemy (or wait
-// beside one that is down); fetch bombs. A delivery sticks until it is done (the stack empties)
-// so the bot does not dither between two goals. It never steps near a drop, and picks no spot beside one. A hunted
-// enemy is stroked towards the nearest way out that no wall hides; a way out that brings it no closer stroke after
-// stroke is given up for the next.
+// empty cannon, or to one with room when nobody is to be hunted; pay for the nearest pad the
+// wallet affords whole, when nobody is to be hunted; hunt a chasing enemy (or wait beside one that
+// is down); fetch bombs. A payment sticks until the pad stops asking or the wallet runs dry. A delivery sticks until it
+// is done (the stack empties) so the bot does not dither between two goals. It never steps near a drop, and picks no
+// spot beside one. A hunted enemy is stroked towards the nearest way out that no wall hides; a way out that brings it
+// no closer stroke after stroke is given up for the next.
 class BotBrain {
  public:
   // Close enough to a spot to stand still in it.
@@ -65,9 +67,9 @@ class BotBrain {
   // Held up that long, even near its goal, with a chasing enemy this close, the bot turns to the
   // enemy and strokes it out of the way.
   static constexpr float kCloseQuarters = 1.5f;
-  // Standing in a shelf or a delivery zone for this long without the stack changing means the
-  // zone has stopped serving (it serves only on entry): the bot steps out for kStepOutTime and
-  // walks back in.
+  // Standing in a shelf, a delivery zone or on a pad for this long without the stack or the wallet
+  // changing means it has stopped serving (it serves only on entry): the bot steps out for
+  // kStepOutTime and walks back in.
   static constexpr float kStallTime = 3.0f;
   static constexpr float kStepOutTime = 0.5f;
   // A hunt that strokes its enemy this many times without bringing it kProgressToExit closer to
@@ -104,6 +106,8 @@ class BotBrain {
   static bool BehindAWall(const BotView& view, const engine::Vec3& from, const engine::Vec3& to);
   void FollowHunt(const BotView& view, const SeenEnemy& enemy, bool stroked);
   bool KeepsDelivering(const BotView& view) const;
+  const SeenPad* PadBeingPaid(const BotView& view) const;
+  const SeenPad* AffordablePad(const BotView& view) const;
   const SeenStation* StationWithRoom(const BotView& view) const;
   const SeenShelf* NearestShelf(const BotView& view) const;
   const SeenEnemy* NearestOnFence(const BotView& view) const;
@@ -134,5 +138,6 @@ class BotBrain {
   float stepOutLeft_ = 0.0f;
   engine::Vec3 stepOutFrom_{0.0f};
   Hunt hunt_;
+  engine::Vec3 paying_{0.0f};  // the pad of the payment under way
   int waysOutExhausted_ = 0;
 };

@@ -37,6 +37,20 @@ struct SeenStation {
   bool HasRoom() const { return accepting && held < capacity; }
 };
 
+// Somewhere that takes money while the player stands on it: a zone that opens part of the level,
+// an upgrade station, or the pad that opens the upgrade panel.
+enum class PadKind { Zone, Station, Panel };
+
+struct SeenPad {
+  PadKind kind = PadKind::Zone;
+  engine::Vec3 point{0.0f};
+  // What it still asks; for the panel, the cheapest row the bot would buy.
+  int price = 0;
+  bool open = true;  // shown and still taking money
+
+  bool WantsMoney() const { return open && price > 0; }
+};
+
 enum class EnemyPose {
   Climbing,  // rising up the outside of the fence: nothing reaches it yet
   OnFence,   // hanging on the fence or stepping over its top
@@ -58,6 +72,7 @@ struct BotView {
   SeenPlayer player;
   std::vector<SeenShelf> shelves;
   std::vector<SeenStation> stations;
+  std::vector<SeenPad> pads;
   std::vector<SeenEnemy> enemies;  // only those still in the level
   // The strips past the level's open edges: an enemy pushed into one is out.
   std::vector<engine::Bounds3> edges;
@@ -73,6 +88,7 @@ struct BotView {
     player = SeenPlayer{};
     shelves.clear();
     stations.clear();
+    pads.clear();
     enemies.clear();
     edges.clear();
     drops.clear();

@@ -168,6 +168,44 @@ INSTANTIATE_TEST_SUITE_P(
                                  },
                                  BotErrand::Hunt,
                                  {0, -1}},
+                      ChoiceCase{"a zone the wallet pays whole comes before the shelf",
+                                 [](BotView& v) {
+                                   v.money = 50;
+                                   v.pads.push_back({PadKind::Zone, {-5, 0, 0}, 40, true});
+                                 },
+                                 BotErrand::Pay,
+                                 {-1, 0}},
+                      ChoiceCase{"a zone the wallet cannot pay whole waits for more money",
+                                 [](BotView& v) {
+                                   v.money = 30;
+                                   v.pads.push_back({PadKind::Zone, {-5, 0, 0}, 40, true});
+                                 },
+                                 BotErrand::Fetch,
+                                 {1, 0}},
+                      ChoiceCase{"a pad that is hidden or paid up asks for nothing",
+                                 [](BotView& v) {
+                                   v.money = 500;
+                                   v.pads.push_back({PadKind::Zone, {-5, 0, 0}, 40, false});
+                                   v.pads.push_back({PadKind::Station, {0, 0, -5}, 0, true});
+                                 },
+                                 BotErrand::Fetch,
+                                 {1, 0}},
+                      ChoiceCase{"the nearest of the pads it affords",
+                                 [](BotView& v) {
+                                   v.money = 500;
+                                   v.pads.push_back({PadKind::Panel, {-8, 0, 0}, 100, true});
+                                   v.pads.push_back({PadKind::Station, {0, 0, -3}, 200, true});
+                                 },
+                                 BotErrand::Pay,
+                                 {0, -1}},
+                      ChoiceCase{"a chaser is hunted before paying",
+                                 [](BotView& v) {
+                                   v.money = 50;
+                                   v.pads.push_back({PadKind::Zone, {-5, 0, 0}, 40, true});
+                                   v.enemies.push_back(EnemyAt({0, 0, -6}, EnemyPose::Chasing));
+                                 },
+                                 BotErrand::Hunt,
+                                 {0, -1}},
                       ChoiceCase{"nothing to do stands still",
                                  [](BotView& v) {
                                    v.shelves.clear();
@@ -470,3 +508,21 @@ TEST(BotBrain, HeldUpByAnEnemyAtCloseQuartersItTurnsAndStrokes) {
 }
 
 }  // namespace
+
+TEST(BotBrain, APaymentUnderWayGoesOnWhileTheWalletHasMoneyAndThePadAsks) {
+  BotView view = SmallLevel();
+  view.money = 50;
+  view.pads.push_back({PadKind::Zone, {-0.1f, 0, 0}, 40, true});
+  BotBrain brain;
+  brain.Decide(view, kFrame);
+  ASSERT_EQ(brain.errand(), BotErrand::Pay);
+
+  view.money = 10;  // paid 40 of 70: the price went up meanwhile, more than the wallet holds
+  view.pads[0].price = 30;
+  brain.Decide(view, kFrame);
+  EXPECT_EQ(brain.errand(), BotErrand::Pay) << "stays while the wallet pays in";
+
+  view.money = 0;
+  brain.Decide(view, kFrame);
+  EXPECT_EQ(brain.errand(), BotErrand::Fetch) << "an empty wallet ends the visit";
+}
