@@ -1,6 +1,7 @@
 #pragma once
 // The physics world's own records of the components that take part in the simulation. Internal
 // to the physics module: the Bullet objects are named here only by forward declarations.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -26,6 +27,13 @@ namespace engine::detail {
 class BulletScene;
 struct BodyRecord;
 struct ColliderRecord;
+
+// Takes a record out of a list that holds it at most once, keeping the order of the others.
+template <class T>
+void EraseOnce(std::vector<T*>& list, T* item) {
+  const auto found = std::find(list.begin(), list.end(), item);
+  if (found != list.end()) list.erase(found);
+}
 
 // A rigid transform: what Bullet objects carry (no scale).
 struct Pose {
