@@ -25,9 +25,11 @@
 #include "defense/Waves.h"
 #include "economy/UIManager.h"
 #include "framework/Extentions.h"
+#include "framework/GameLayers.h"
 #include "framework/LevelController.h"
 #include "framework/Singleton.h"
 #include "platform/app/World.h"
+#include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/nav/NavWalkable.h"
 #include "platform/nav/NavigationWorld.h"
@@ -123,6 +125,8 @@ void RegisterTypes() {
   reflect::AssetDatabase::Reset();
   reflect::RegisterEngineTypes();
   RegisterGameTypes();
+  reflect::ReadError fault;
+  if (!KORVEL::GameLayers::Register(fault)) Log::Error(fault.Text());
   KORVEL::Singleton<>::SetQuitting(false);
 }
 

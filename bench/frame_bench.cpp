@@ -50,8 +50,10 @@
 
 #include "GameTypes.h"
 #include "defense/Enemy.h"
+#include "framework/GameLayers.h"
 #include "framework/Singleton.h"
 #include "platform/app/World.h"
+#include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/nav/NavDetourAccess.h"
@@ -68,6 +70,7 @@
 #include "platform/reflect/AssetDatabase.h"
 #include "platform/reflect/EngineTypes.h"
 #include "platform/reflect/Instantiate.h"
+#include "platform/reflect/Type.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/tween/Tweens.h"
 #include "player/PlayerController.h"
@@ -99,6 +102,8 @@ void RegisterTypes() {
   reflect::AssetDatabase::Reset();
   reflect::RegisterEngineTypes();
   RegisterGameTypes();
+  reflect::ReadError fault;
+  if (!KORVEL::GameLayers::Register(fault)) Log::Error(fault.Text());
   KORVEL::Singleton<>::SetQuitting(false);
 }
 

@@ -6,12 +6,9 @@
 #include <string>
 
 #include "../platform/render/GraphicsLeakGuard.h"
-#include "GameTypes.h"
-#include "framework/Singleton.h"
 #include "platform/app/App.h"
 #include "platform/app/Window.h"
-#include "platform/reflect/AssetDatabase.h"
-#include "platform/reflect/EngineTypes.h"
+#include "support/GameSceneFixture.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -25,11 +22,7 @@ TEST(Screenshot, TheDefaultShotShowsTheFirstLevelRatherThanTheTransitionCover) {
       GTEST_SKIP() << "No offscreen window can be opened here: " << error;
   }
   test_support::TempFolder data;
-  unsetenv("BASTION_ASSET_DIR");  // the shipped assets
-  engine::reflect::AssetDatabase::Reset();
-  engine::reflect::RegisterEngineTypes();
-  RegisterGameTypes();
-  KORVEL::Singleton<>::SetQuitting(false);
+  test_support::UseShippedGame();
   engine::AppOptions options;
   options.headless = true;
   options.dataDir = data.Path();
@@ -38,7 +31,7 @@ TEST(Screenshot, TheDefaultShotShowsTheFirstLevelRatherThanTheTransitionCover) {
     engine::App app(options);
     ASSERT_EQ(app.Run(), 0);
   }
-  engine::reflect::AssetDatabase::Reset();
+  test_support::ForgetShippedAssets();
 
   int width = 0, height = 0, channels = 0;
   unsigned char* png = stbi_load(options.screenshot.c_str(), &width, &height, &channels, 3);

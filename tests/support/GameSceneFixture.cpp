@@ -3,7 +3,9 @@
 #include <stdlib.h>
 
 #include "GameTypes.h"
+#include "framework/GameLayers.h"
 #include "framework/Singleton.h"
+#include "platform/physics/Layers.h"
 #include "platform/reflect/AssetDatabase.h"
 #include "platform/reflect/EngineTypes.h"
 #include "platform/reflect/SceneLoader.h"
@@ -15,10 +17,15 @@ void UseShippedGame() {
   engine::reflect::AssetDatabase::Reset();
   engine::reflect::RegisterEngineTypes();
   RegisterGameTypes();
+  engine::reflect::ReadError fault;
+  if (!KORVEL::GameLayers::Register(fault)) ADD_FAILURE() << fault.Text();
   KORVEL::Singleton<>::SetQuitting(false);
 }
 
-void ForgetShippedAssets() { engine::reflect::AssetDatabase::Reset(); }
+void ForgetShippedAssets() {
+  engine::reflect::AssetDatabase::Reset();
+  engine::Layers::ClearNames();
+}
 
 void GameSceneFixture::SetUp() {
   WorldFixture::SetUp();
