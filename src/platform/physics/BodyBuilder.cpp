@@ -98,7 +98,7 @@ void BodyBuilder::Build(BodyRecord& record, const Vec3& gravity) {
 
 btCollisionShape* BodyBuilder::BuildShape(BodyRecord& record, float mass, btVector3& inertia) {
   record.com = Pose{};
-  record.compound = BuiltShape();
+  record.compounded = false;
   record.boxed = !record.solids.empty();
   if (!record.boxed) {
     if (!record.empty) record.empty = std::make_unique<btEmptyShape>();
@@ -112,29 +112,32 @@ btCollisionShape* BodyBuilder::BuildShape(BodyRecord& record, float mass, btVect
     shape->calculateLocalInertia(mass, inertia);
     return shape;
   }
-  auto compound = std::make_unique<btCompoundShape>(false, static_cast<int>(record.solids.size()));
+  // The body is out of the world, so nothing holds on to the parts the shape had.
+  if (!record.compound)
+    record.compound = std::make_unique<btCompoundShape>(false, static_cast<int>(record.solids.size()));
+  btCompoundShape& compound = *record.compound;
+  while (compound.getNumChildShapes() > 0) compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
+  record.compounded = true;
   const Pose toBody = Invert(NodePose(*record.node));
   std::vector<btScalar>& masses = partMasses_;
   masses.clear();
   float volume = 0.0f;
   for (const ColliderRecord* part : record.solids) {
     const Collider& collider = *part->collider;
-    compound->addChildShape(ToBullet(Compose(toBody, ShapePose(collider.node(), collider.center()))),
-                            part->shape.shape.get());
+    compound.addChildShape(ToBullet(Compose(toBody, ShapePose(collider.node(), collider.center()))),
+                           part->shape.shape.get());
     masses.push_back(ShapeVolume(collider, part->shape.scale));
     volume += masses.back();
   }
   for (btScalar& part : masses) part = volume > 0.0f ? mass * part / volume : mass / static_cast<float>(masses.size());
   btTransform principal;
-  compound->calculatePrincipalAxisTransform(masses.data(), principal, inertia);
+  compound.calculatePrincipalAxisTransform(masses.data(), principal, inertia);
   const btTransform toPrincipal = principal.inverse();
-  for (int i = 0; i < compound->getNumChildShapes(); ++i)
-    compound->updateChildTransform(i, toPrincipal * compound->getChildTransform(i), false);
-  compound->recalculateLocalAabb();
+  for (int i = 0; i < compound.getNumChildShapes(); ++i)
+    compound.updateChildTransform(i, toPrincipal * compound.getChildTransform(i), false);
+  compound.recalculateLocalAabb();  // also forgets the box of the parts it had before
   record.com = FromBullet(principal);
-  btCollisionShape* shape = compound.get();
-  record.compound.shape = std::move(compound);
-  return shape;
+  return &compound;
 }
 
 void BodyBuilder::ApplySettings(BodyRecord& record, const Vec3& gravity) {

@@ -68,7 +68,7 @@ void RefreshInfo(ColliderRecord& record, const CollisionRows& collides) {
 // A body collides with the layers of all its solid parts. One without any (its colliders off, or
 // only triggers, which travel on their own) pairs with nothing: it has nothing to touch with.
 void RefreshInfo(BodyRecord& record, const CollisionRows& collides) {
-  const bool single = record.solids.size() == 1 && !record.compound.shape;
+  const bool single = record.solids.size() == 1 && !record.compounded;
   record.info.collider = single ? record.solids.front() : nullptr;
   record.info.order = single ? record.solids.front()->order : 0;
   record.info.body = &record;

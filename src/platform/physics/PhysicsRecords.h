@@ -11,6 +11,7 @@
 
 class btCollisionObject;
 class btCollisionShape;
+class btCompoundShape;
 class btRigidBody;
 class btStridingMeshInterface;
 class btTypedConstraint;
@@ -163,7 +164,10 @@ struct alignas(64) BodyRecord {
   Rigidbody* rigidbody = nullptr;
   bool enabled = false;
   bool listed = false;                      // in the scene's list of bodies
-  BuiltShape compound;                      // the body's shape when it is not a single collider's shape
+  // The body's shape when it is not a single collider's own (`compounded`): made the first time
+  // and refilled at every rebuild after, so that a ragdoll switching its colliders allocates nothing.
+  std::unique_ptr<btCompoundShape> compound;
+  bool compounded = false;
   std::unique_ptr<btCollisionShape> empty;  // the shape of a body without solid colliders
   std::vector<ColliderRecord*> solids;
   std::vector<ColliderRecord*> triggers;

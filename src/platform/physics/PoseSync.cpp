@@ -63,7 +63,7 @@ void PoseSync::Enter(BodyRecord& record) {
   if (!record.listed) {
     record.listed = true;
     bodies_.push_back(&record);
-    unplaced_.reserve(bodies_.size());  // grown here, not in a step
+    unplaced_.reserve(bodies_.capacity());  // grown here and with the list, not in a step
   }
   reorder_ = true;
 }
