@@ -26,10 +26,12 @@
 #include "economy/UIManager.h"
 #include "framework/Extentions.h"
 #include "framework/GameIdentity.h"
+#include "framework/GameLayers.h"
 #include "framework/LevelController.h"
 #include "framework/Singleton.h"
 #include "platform/app/EngineTypes.h"
 #include "platform/app/World.h"
+#include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/nav/NavWalkable.h"
 #include "platform/nav/NavigationWorld.h"
@@ -125,6 +127,8 @@ void RegisterTypes() {
   reflect::RegisterEngineTypes();
   RegisterGameTypes();
   engine::DataFolder::SetIdentity(KORVEL::GameIdentity());  // what loaded scenes store goes where the game's would
+  reflect::ReadError fault;
+  if (!KORVEL::GameLayers::Register(fault)) Log::Error(fault.Text());
   KORVEL::Singleton<>::SetQuitting(false);
 }
 

@@ -51,10 +51,12 @@
 #include "GameTypes.h"
 #include "defense/Enemy.h"
 #include "framework/GameIdentity.h"
+#include "framework/GameLayers.h"
 #include "framework/Singleton.h"
 #include "platform/app/EngineTypes.h"
 #include "platform/app/World.h"
 #include "platform/core/Context.h"
+#include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/nav/NavDetourAccess.h"
@@ -70,6 +72,7 @@
 #include "platform/physics/SphereCollider.h"
 #include "platform/reflect/AssetDatabase.h"
 #include "platform/reflect/Instantiate.h"
+#include "platform/reflect/Type.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/tween/Tweens.h"
@@ -103,6 +106,8 @@ void RegisterTypes() {
   reflect::RegisterEngineTypes();
   RegisterGameTypes();
   engine::DataFolder::SetIdentity(KORVEL::GameIdentity());  // what loaded scenes store goes where the game's would
+  reflect::ReadError fault;
+  if (!KORVEL::GameLayers::Register(fault)) Log::Error(fault.Text());
   KORVEL::Singleton<>::SetQuitting(false);
 }
 

@@ -34,7 +34,7 @@ constexpr int kWarmUpSteps = 100;
 constexpr int kRagdolls = 136;
 constexpr float kGravity = -9.81f;
 constexpr int kSolverIterations = 10;
-// The engine's default angular drag of 0.05 as Bullet damping (see BulletScene's DampingFor).
+// The engine's default angular drag of 0.05 as Bullet damping (see BodyBuilder's DampingFor).
 const float kAngularDamping = 1.0f - std::pow(1.0f + 0.05f * kStep, -1.0f / kStep);
 
 // Boxes of 1 m in a square grid, 1.5 m apart, resting on the floor's top at y = 0.

@@ -16,6 +16,7 @@
 #include "economy/UpgradeManager.h"
 #include "framework/AnimationEvents.h"
 #include "framework/GameController.h"
+#include "framework/GameLayers.h"
 #include "framework/GameSettings.h"
 #include "framework/LevelController.h"
 #include "framework/LevelLoaderButton.h"
@@ -56,6 +57,7 @@ void RegisterGameTypes() {
   TypeRegistry::RegisterComponent<AlertManager>("AlertManager");
   TypeRegistry::RegisterComponent<Alert>("Alert");
   TypeRegistry::RegisterAsset<KORVEL::GameSettings>("GameSettings");
+  TypeRegistry::RegisterAsset<KORVEL::GameLayers>("GameLayers");
   TypeRegistry::RegisterComponent<KORVEL::SettingsManager>("SettingsManager");
   TypeRegistry::RegisterComponent<DeveloperOptions>("DeveloperOptions");
   TypeRegistry::RegisterComponent<DeveloperKey>("DeveloperKey");

@@ -3,11 +3,14 @@
 #include "GameTypes.h"
 #include "autoplay/AutoplayBot.h"
 #include "framework/GameIdentity.h"
+#include "framework/GameLayers.h"
 #include "framework/GameSettings.h"
 #include "framework/LevelController.h"
 #include "platform/app/App.h"
 #include "platform/app/CommandLine.h"
 #include "platform/app/EngineTypes.h"
+#include "platform/core/Log.h"
+#include "platform/reflect/Type.h"
 
 int main(int argc, char** argv) {
   engine::reflect::RegisterEngineTypes();
@@ -21,6 +24,12 @@ int main(int argc, char** argv) {
   std::cerr << command.error;
   if (command.exitCode) return *command.exitCode;
   command.options.identity = KORVEL::GameIdentity();
+  // The game's layers are named before any scene loads; a faulty layers file stops the game.
+  engine::reflect::ReadError fault;
+  if (!KORVEL::GameLayers::Register(fault)) {
+    engine::Log::Error(fault.Text());
+    return 1;
+  }
 
   engine::App::SetAutoplay([](engine::World& world) { AutoplayBot::Start(world); });
   engine::App app(command.options);

@@ -87,7 +87,12 @@ BotCommand BotBrain::Decide(const BotView& view, float deltaTime) {
 }
 
 void BotBrain::FollowHunt(const BotView& view, const SeenEnemy& enemy, bool stroked) {
-  if (enemy.id != hunt_.enemy) hunt_ = {enemy.id, std::numeric_limits<float>::max(), 0, {}};
+  if (enemy.id != hunt_.enemy) {
+    hunt_.enemy = enemy.id;
+    hunt_.bestDistance = std::numeric_limits<float>::max();
+    hunt_.strokesWithoutProgress = 0;
+    hunt_.givenUp.clear();  // keeps its room for the next hunt
+  }
   const std::optional<engine::Vec3> exit = WayOut(view, enemy);
   if (!exit) return;
   const float distance = Steering::FlatDistance(enemy.position, *exit);

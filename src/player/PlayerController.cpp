@@ -212,9 +212,9 @@ void PlayerController::PushPlayer() {
   Pushed.Invoke();
   // The slide runs at one speed, as a linear move over pushSpeed seconds would, but through the
   // body's velocity so that it ends against a wall rather than inside it.
-  const Vec3 slide = CachedNode->forward() * (pushSpeed > 0.0f ? pushDistance / pushSpeed : 0.0f);
+  pushSlide_ = CachedNode->forward() * (pushSpeed > 0.0f ? pushDistance / pushSpeed : 0.0f);
   pushMove_ = engine::Tweens::Float(
-                  0.0f, pushDistance, pushSpeed, [this, slide](float) { Walk(slide); }, this)
+                  0.0f, pushDistance, pushSpeed, [this](float) { Walk(pushSlide_); }, this)
                   .SetEase(engine::Ease::Linear)
                   .SetUpdate(engine::UpdateKind::Physics)
                   .OnStart([this] {

@@ -167,4 +167,7 @@ class PlayerController : public KORVEL::Singleton<PlayerController> {
 
   engine::Tween pushMove_;
   engine::Subscription onGameStart_;
+  // The ground velocity of the push under way; one push runs at a time, so its tween reads it
+  // here and keeps a callback small enough to need no allocation.
+  engine::Vec3 pushSlide_{0.0f};
 };

@@ -6,13 +6,10 @@
 #include <string>
 
 #include "../platform/render/GraphicsLeakGuard.h"
-#include "GameTypes.h"
 #include "framework/GameIdentity.h"
-#include "framework/Singleton.h"
 #include "platform/app/App.h"
 #include "platform/app/EngineTypes.h"
 #include "platform/app/Window.h"
-#include "platform/reflect/AssetDatabase.h"
 #include "support/GameSceneFixture.h"
 #include "support/TempFolder.h"
 

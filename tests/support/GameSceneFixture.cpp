@@ -3,8 +3,10 @@
 #include <stdlib.h>
 
 #include "GameTypes.h"
+#include "framework/GameLayers.h"
 #include "framework/GameStatics.h"
 #include "platform/app/EngineTypes.h"
+#include "platform/physics/Layers.h"
 #include "platform/reflect/AssetDatabase.h"
 #include "platform/reflect/SceneLoader.h"
 
@@ -16,9 +18,14 @@ void UseShippedGame() {
   engine::reflect::RegisterEngineTypes();
   RegisterGameTypes();
   KORVEL::GameStatics::Reset();
+  engine::reflect::ReadError fault;
+  if (!KORVEL::GameLayers::Register(fault)) ADD_FAILURE() << fault.Text();
 }
 
-void ForgetShippedAssets() { engine::reflect::AssetDatabase::Reset(); }
+void ForgetShippedAssets() {
+  engine::reflect::AssetDatabase::Reset();
+  engine::Layers::ClearNames();
+}
 
 void GameSceneFixture::SetUp() {
   WorldFixture::SetUp();

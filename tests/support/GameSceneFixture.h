@@ -3,10 +3,11 @@
 
 namespace test_support {
 
-// Every engine and game type registered, reading the shipped assets afresh, with the scene
-// services free to be found: the state a start of the game program begins from.
+// Every engine and game type registered and the game's layers named, reading the shipped assets
+// afresh, with the scene services free to be found: the state a start of the game program begins
+// from.
 void UseShippedGame();
-// Forgets the assets UseShippedGame read.
+// Forgets the assets UseShippedGame read and the layer names it gave.
 void ForgetShippedAssets();
 
 // The world with every engine and game type registered and the shipped scene files known by

@@ -12,6 +12,7 @@ class TypeBuilder;
 class Rigidbody;
 namespace detail {
 class BulletScene;
+class JointLinker;
 struct JointRecord;
 }  // namespace detail
 
@@ -53,6 +54,7 @@ class CharacterJoint : public Component {
 
  private:
   friend class detail::BulletScene;
+  friend class detail::JointLinker;
   void Changed();
 
   Ref<Rigidbody> connectedBody_;

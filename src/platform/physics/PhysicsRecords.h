@@ -1,6 +1,7 @@
 #pragma once
 // The physics world's own records of the components that take part in the simulation. Internal
 // to the physics module: the Bullet objects are named here only by forward declarations.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -10,6 +11,7 @@
 
 class btCollisionObject;
 class btCollisionShape;
+class btCompoundShape;
 class btRigidBody;
 class btStridingMeshInterface;
 class btTypedConstraint;
@@ -26,6 +28,13 @@ namespace engine::detail {
 class BulletScene;
 struct BodyRecord;
 struct ColliderRecord;
+
+// Takes a record out of a list that holds it at most once, keeping the order of the others.
+template <class T>
+void EraseOnce(std::vector<T*>& list, T* item) {
+  const auto found = std::find(list.begin(), list.end(), item);
+  if (found != list.end()) list.erase(found);
+}
 
 // A rigid transform: what Bullet objects carry (no scale).
 struct Pose {
@@ -119,9 +128,9 @@ struct alignas(64) BodyRecord {
   bool followers = false;  // has triggers or parts on other nodes, which move with it
   bool hasMovePosition = false;
   bool hasMoveRotation = false;
-  bool leafKnown = false;  // leafMin and leafMax hold the leaf as it is
-  bool resting = false;    // a kinematic body the scene let fall asleep
-  bool unplaced = false;   // a kinematic body whose Bullet pose lags behind `world`
+  bool leafKnown = false;       // leafMin and leafMax hold the leaf as it is
+  bool resting = false;         // a kinematic body the scene let fall asleep
+  bool unplaced = false;        // a kinematic body whose Bullet pose lags behind `world`
   bool listedUnplaced = false;  // in the scene's list of bodies that may lag behind
   // The next ones what a moved body writes.
   std::unique_ptr<btRigidBody> rb;
@@ -129,14 +138,14 @@ struct alignas(64) BodyRecord {
   std::uint8_t layer = 0;  // the node's object's layer as last seen
   bool boxed = false;      // has solid colliders, so a box in the broadphase
   // What the bodies below read of this one at every step.
-  bool dirty = false;       // waits in the flush list
-  bool unitScale = true;    // `scale` is 1
-  double wokenAt = 0.0;  // the simulation's time when a kinematic body was last woken
+  bool dirty = false;     // waits in the flush list
+  bool unitScale = true;  // `scale` is 1
+  double wokenAt = 0.0;   // the simulation's time when a kinematic body was last woken
   // What in Bullet reads the body's pose at every step: its broadphase pairs and the joints on
   // it that are being solved.
   std::uint16_t pairs = 0;
   std::uint16_t solvedJoints = 0;
-  Pose world;     // the node's world pose as last written or seen
+  Pose world;  // the node's world pose as last written or seen
   // A kinematic body's box: its shape's box in the body's frame (the half size allows for any
   // turn and the contact margin), and the broadphase leaf that held it when last read. While
   // the box stays inside that leaf, the body's moves leave the broadphase alone.
@@ -154,8 +163,11 @@ struct alignas(64) BodyRecord {
   std::size_t slot = 0;  // place in the scene's list of records
   Rigidbody* rigidbody = nullptr;
   bool enabled = false;
-  bool listed = false;                      // in the scene's list of bodies
-  BuiltShape compound;                      // the body's shape when it is not a single collider's shape
+  bool listed = false;  // in the scene's list of bodies
+  // The body's shape when it is not a single collider's own (`compounded`): made the first time
+  // and refilled at every rebuild after, so that a ragdoll switching its colliders allocates nothing.
+  std::unique_ptr<btCompoundShape> compound;
+  bool compounded = false;
   std::unique_ptr<btCollisionShape> empty;  // the shape of a body without solid colliders
   std::vector<ColliderRecord*> solids;
   std::vector<ColliderRecord*> triggers;

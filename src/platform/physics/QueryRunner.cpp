@@ -190,4 +190,8 @@ void QueryRunner::WakeBodiesIn(const btVector3& min, const btVector3& max) {
   });
 }
 
+void QueryRunner::WakeBodiesAround(const btCollisionObject& object) {
+  if (const btBroadphaseProxy* proxy = object.getBroadphaseHandle()) WakeBodiesIn(proxy->m_aabbMin, proxy->m_aabbMax);
+}
+
 }  // namespace engine::detail

@@ -35,6 +35,8 @@ class QueryRunner {
                   std::vector<RaycastHit>& results);
   // Wakes the sleeping dynamic bodies whose boxes meet the box from `min` to `max`.
   void WakeBodiesIn(const btVector3& min, const btVector3& max);
+  // The same around the object's box in the broadphase; nothing for an object outside the world.
+  void WakeBodiesAround(const btCollisionObject& object);
 
  private:
   template <class Visit>

@@ -11,7 +11,10 @@ class TypeBuilder;
 }
 
 namespace detail {
+class BodyBuilder;
 class BulletScene;
+class JointLinker;
+class PoseSync;
 struct BodyRecord;
 }  // namespace detail
 
@@ -109,7 +112,10 @@ class Rigidbody : public Component {
   void OnDisable() final;
 
  private:
+  friend class detail::BodyBuilder;
   friend class detail::BulletScene;
+  friend class detail::JointLinker;
+  friend class detail::PoseSync;
 
   float mass_ = 1.0f;
   bool isKinematic_ = false;

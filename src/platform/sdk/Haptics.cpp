@@ -15,6 +15,8 @@ HapticsState& State() {
 }
 
 void Record(std::vector<HapticPreset>& played, HapticPreset preset) {
+  // The whole record's room at the first play, so that no later play allocates.
+  if (played.capacity() < Haptics::kRecordLimit) played.reserve(Haptics::kRecordLimit);
   // Dropping the older half at once keeps the cost per play constant on average.
   if (played.size() >= Haptics::kRecordLimit) {
     played.erase(played.begin(), played.begin() + static_cast<std::ptrdiff_t>(Haptics::kRecordLimit / 2));

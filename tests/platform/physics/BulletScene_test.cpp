@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "PhysicsFixture.h"
 #include "platform/physics/CharacterJoint.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsAllocator.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "support/AllocationCounter.h"
@@ -131,6 +134,72 @@ TEST_F(LimbSwitchTest, ALimbBuiltWhereAnotherWasDestroyedWorksLikeTheFirst) {
   EXPECT_GT(SwingAndCheckJoint(40), 10.0f);
   EXPECT_EQ(world().physics().bodyCount(), 2u);
   EXPECT_EQ(world().physics().colliderCount(), 2u);
+}
+
+// A deck of boards on one kinematic body, whose last board can be knocked out and put back: the
+// body's shape is a compound of its boards, rebuilt whenever one goes or comes. With this many
+// boards the compound's list of parts is bigger than Bullet's small blocks.
+class ManyPartsTest : public PhysicsFixture {
+ protected:
+  static constexpr int kBoards = 24;
+
+  void SetUp() override {
+    PhysicsFixture::SetUp();
+    deck = &Object("deck", Vec3(0.0f, 2.0f, 0.0f)).AddComponent<Rigidbody>();
+    deck->SetIsKinematic(true);
+    for (int i = 0; i < kBoards; ++i) {
+      SceneObject& board = scene().CreateObject("board" + std::to_string(i), &deck->node());
+      board.node().SetLocalPosition(Vec3(static_cast<float>(i), 0.0f, 0.0f));
+      boards.push_back(&board.AddComponent<BoxCollider>());
+    }
+    Steps(2);
+  }
+
+  // The board the ray straight down onto x meets, or nullptr.
+  const Collider* BoardBelow(float x) {
+    const auto hit = Physics::Raycast(Vec3(x, 10.0f, 0.0f), -axis::up, 20.0f);
+    return hit ? hit->collider : nullptr;
+  }
+
+  Rigidbody* deck = nullptr;
+  std::vector<BoxCollider*> boards;
+};
+
+TEST_F(ManyPartsTest, TheShapeAndTheBalanceFollowTheBoardsThatAreThere) {
+  BoxCollider& last = *boards.back();
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_NEAR(deck->worldCenterOfMass().x, 11.5f, 1e-4f);
+    EXPECT_EQ(BoardBelow(23.0f), &last);
+    EXPECT_EQ(BoardBelow(3.0f), boards[3]);
+
+    last.SetEnabled(false);
+    Steps(1);
+    EXPECT_NEAR(deck->worldCenterOfMass().x, 11.0f, 1e-4f);
+    EXPECT_EQ(BoardBelow(23.0f), nullptr) << "the shape forgot the board";
+    EXPECT_EQ(BoardBelow(3.0f), boards[3]);
+
+    last.SetEnabled(true);
+    Steps(1);
+  }
+}
+
+TEST_F(ManyPartsTest, KnockingABoardOutAndBackAllocatesNothingOnceWarm) {
+  const auto round = [&] {
+    boards.back()->SetEnabled(false);
+    Steps(2);
+    boards.back()->SetEnabled(true);
+    Steps(2);
+  };
+  round();
+  const std::uint64_t before = PhysicsAllocator::allocationCount();
+  const long allocations = test_support::AllocationsDuring([&] {
+    for (int i = 0; i < 5; ++i) round();
+  });
+  EXPECT_EQ(PhysicsAllocator::allocationCount(), before);
+  if (test_support::kAllocationsCounted) {
+    EXPECT_EQ(allocations, 0);
+  }
 }
 
 }  // namespace

@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "PhysicsFixture.h"
-#include "platform/app/EngineTypes.h"
-#include "platform/physics/Layers.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/reflect/SceneLoader.h"
+#include "support/GameSceneFixture.h"
 
 using namespace engine;
 using physics_test::PhysicsFixture;
@@ -17,8 +16,17 @@ namespace {
 constexpr int kEnemy = 8;
 constexpr int kRagdoll = 9;
 
+// On the game's layers, which the matrices name.
 class CollisionMatrixTest : public PhysicsFixture {
  protected:
+  void SetUp() override {
+    PhysicsFixture::SetUp();
+    test_support::UseShippedGame();
+  }
+  void TearDown() override {
+    test_support::ForgetShippedAssets();
+    PhysicsFixture::TearDown();
+  }
   // A trigger zone on the enemy layer and a kinematic box on the ragdoll layer inside it.
   void ZoneAndBone() {
     SphereCollider& zone = Sphere("zone", Vec3(0.0f), 1.0f, true);
@@ -37,11 +45,6 @@ class CollisionMatrixTest : public PhysicsFixture {
   }
   bool Ignored(int a, int b) { return world().physics().GetIgnoreLayerCollision(a, b); }
 };
-
-TEST_F(CollisionMatrixTest, TheGamesLayersHaveNames) {
-  EXPECT_EQ(Layers::NameToLayer("Enemy"), kEnemy);
-  EXPECT_EQ(Layers::NameToLayer("Ragdoll"), kRagdoll);
-}
 
 TEST_F(CollisionMatrixTest, IgnoredPairsNeverMeetWhileItIsEnabled) {
   CollisionMatrix& matrix = Matrix({{"Enemy", "Ragdoll"}});
@@ -75,7 +78,6 @@ TEST_F(CollisionMatrixTest, EntriesThatDoNotNameTwoLayersAreReported) {
 }
 
 TEST_F(CollisionMatrixTest, ComesFromSceneFiles) {
-  reflect::RegisterEngineTypes();
   reflect::ReadError error;
   ASSERT_TRUE(reflect::SceneLoader::LoadText(
       scene(),

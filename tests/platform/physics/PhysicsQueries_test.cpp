@@ -145,3 +145,44 @@ TEST(LayersTest, NamesAndMasks) {
   EXPECT_EQ(Layers::NameToLayer("Nothing"), -1);
   EXPECT_EQ(Layers::GetMask({"Default", "UI", "Nothing"}), Layers::Bit(0) | Layers::Bit(5));
 }
+
+// Only the built-in layers have names until the game gives the others theirs.
+TEST(LayersTest, TheTableHoldsTheBuiltInNamesAloneUntilTheGameNamesMore) {
+  for (int layer = 0; layer < Layers::kCount; ++layer)
+    EXPECT_EQ(!Layers::LayerToName(layer).empty(), Layers::IsBuiltIn(layer)) << "layer " << layer;
+
+  ASSERT_TRUE(Layers::SetName(8, "Crate"));
+  EXPECT_EQ(Layers::NameToLayer("Crate"), 8);
+  EXPECT_EQ(Layers::GetMask({"Crate", "Water"}), Layers::Bit(8) | Layers::Bit(Layers::Water));
+  ASSERT_TRUE(Layers::SetName(8, "Barrel")) << "a layer the game named may be renamed";
+  EXPECT_EQ(Layers::NameToLayer("Crate"), -1);
+  EXPECT_EQ(Layers::LayerToName(8), "Barrel");
+
+  Layers::ClearNames();
+  EXPECT_EQ(Layers::LayerToName(8), "");
+  EXPECT_EQ(Layers::NameToLayer("Barrel"), -1);
+  EXPECT_EQ(Layers::LayerToName(Layers::UI), "UI");
+}
+
+TEST(LayersTest, ANameThatCannotBeGivenChangesNothingAndSaysWhy) {
+  struct Refusal {
+    int layer;
+    const char* name;
+    const char* why;
+  };
+  ASSERT_TRUE(Layers::SetName(8, "Crate"));
+  for (const Refusal& c :
+       {Refusal{32, "Far", "there is no layer 32; layers are 0 to 31"},
+        Refusal{-1, "Below", "there is no layer -1; layers are 0 to 31"},
+        Refusal{Layers::Water, "Lake", "layer 4 is built in as \"Water\""},
+        Refusal{9, "", "a layer's name cannot be empty"}, Refusal{9, "Crate", "\"Crate\" already names layer 8"},
+        Refusal{9, "UI", "\"UI\" already names layer 5"}}) {
+    std::string why;
+    EXPECT_FALSE(Layers::SetName(c.layer, c.name, &why)) << c.layer << " " << c.name;
+    EXPECT_EQ(why, c.why);
+  }
+  EXPECT_EQ(Layers::LayerToName(9), "");
+  EXPECT_EQ(Layers::LayerToName(Layers::Water), "Water");
+  EXPECT_EQ(Layers::NameToLayer("Crate"), 8);
+  Layers::ClearNames();
+}
