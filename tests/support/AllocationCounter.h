@@ -1,10 +1,7 @@
 #pragma once
-// Counts the allocations a piece of a test makes. Include it in exactly one file of a test
-// program: it replaces the program's global allocation functions. Under the address sanitizer,
-// which owns those functions, nothing is counted and kAllocationsCounted is false.
-#include <cstddef>
-#include <cstdlib>
-#include <new>
+// Counts the allocations a piece of a test makes, through the global allocation functions that
+// every test program has in place of the standard ones (AllocationCounter.cpp). Under the address
+// sanitizer, which owns those functions, nothing is counted and kAllocationsCounted is false.
 
 namespace test_support {
 
@@ -28,15 +25,3 @@ long AllocationsDuring(Work&& work) {
 }
 
 }  // namespace test_support
-
-#if !defined(__SANITIZE_ADDRESS__)
-// These replace the global operators, so the pairing gcc checks for is the one defined here.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  if (test_support::countingAllocations) ++test_support::countedAllocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#endif
