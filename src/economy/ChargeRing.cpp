@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <utility>
 
 #include "platform/core/Log.h"
@@ -30,7 +31,9 @@ void ChargeRing::Start(engine::Component& owner, engine::UiImage* image, float s
   image_ = image;
   direction_ = direction;
   if (!(seconds > 0.0f)) {
-    engine::Log::Warning(ownerName + ": the ring's wait of " + std::to_string(seconds) +
+    char wait[32];
+    std::snprintf(wait, sizeof wait, "%g", static_cast<double>(seconds));
+    engine::Log::Warning(ownerName + ": the ring's wait of " + wait +
                          " s is no wait; the ring shows full and its action runs at once.");
     Show(1.0f);
     if (onFull) onFull();

@@ -320,6 +320,12 @@ void UpgradeManager::SaveData() {
 
 void UpgradeManager::LoadData() {
   if (refused_.size() != _Upgrades.size()) CheckNames();
+  // The level's start for the capacity row is what the player carries.
+  const PlayerController* player = _player.get();
+  if (const Stacker* stack = player ? player->_Stacker.get() : nullptr)
+    for (Upgrades& row : _Upgrades)
+      if (row._UpgradeType == UpgradeEmployeeType::PlayerCapacity)
+        row._UpgradeData.capacity = static_cast<float>(stack->MAX_CAPACITY);
   std::optional<SaveUpgrades> stored;
   if (KORVEL::SaveSystem::LoadFromJSON(kFileName, stored)) {
     // Row by row: rows the record lacks keep the level's values, entries past the rows are left.
@@ -335,10 +341,6 @@ void UpgradeManager::LoadData() {
     }
     _SaveUpgrades = std::move(*stored);
   } else {
-    const PlayerController* player = _player.get();
-    if (const Stacker* stack = player ? player->_Stacker.get() : nullptr)
-      for (Upgrades& row : _Upgrades)
-        if (row._UpgradeType == UpgradeEmployeeType::PlayerCapacity) row._UpgradeData.capacity = static_cast<float>(stack->MAX_CAPACITY);
     SaveData();
   }
   for (Upgrades& row : _Upgrades) {
@@ -363,12 +365,9 @@ void UpgradeManager::LayOut(Upgrades& row) {
     SetShown(row.to, false);
     return;
   }
-  if (IsComplete(row)) {
-    ShowComplete(row);
-    return;
-  }
   SetText(row.priceText, std::to_string(data.price));
   SetText(row.to, GainText(data.inc));
+  if (IsComplete(row)) ShowComplete(row);
 }
 
 void UpgradeManager::Replay() {
