@@ -498,3 +498,23 @@ TEST_F(LevelOneContent, ThePlayerBuysCapacityAtThePanelAndKeepsItAfterARestart) 
   EXPECT_EQ(UpgradeManager::Instance()->Row(0).level, 2);
   EXPECT_EQ(UIManager::Instance()->money, money - price) << "the wallet was stored with the purchase";
 }
+
+// From level two a zone reveals the pad: the level's panel is there from the load on, and the
+// pad starts handing the player to it once it shows.
+TEST_F(LevelOneContent, ALaterLevelsPanelOpensOnceAZoneRevealsItsPad) {
+  Prefs::SetInt(KORVEL::PlayerPrefsKey::LevelIndex, 1);
+  LoadShippedScene();
+  ScriptedInput input;
+  Frames(2);
+  UpgradeManager* panel = UpgradeManager::Instance();
+  SceneObject& pad = panel->_BoxCollider->sceneObject();
+  ASSERT_FALSE(pad.activeInHierarchy());
+  const Vec3 spot = pad.node().position();
+  WalkTo(input, Vec3(spot.x, 0.0f, spot.z), 6.0f);
+  Seconds(1.5f);
+  EXPECT_FALSE(panel->IsOpen()) << "a hidden pad opens nothing";
+  KORVEL::Extentions::Show(pad);
+  Seconds(UpgradeManager::kPanelWaitTime + 0.1f);
+  EXPECT_TRUE(panel->IsOpen());
+  EXPECT_EQ(UpgradeManager::Instance(), panel);
+}
