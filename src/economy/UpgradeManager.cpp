@@ -1,5 +1,6 @@
 #include "economy/UpgradeManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -55,12 +56,14 @@ void SetText(const engine::Ref<engine::Text>& label, std::string text) {
 }
 
 void SetShown(const engine::NodeRef& node, bool shown) {
-  if (engine::Node* target = node.get()) shown ? Extentions::Show(target->sceneObject()) : Extentions::Hide(target->sceneObject());
+  if (engine::Node* target = node.get())
+    shown ? Extentions::Show(target->sceneObject()) : Extentions::Hide(target->sceneObject());
 }
 
 template <class T>
 void SetShown(const engine::Ref<T>& component, bool shown) {
-  if (T* target = component.get()) shown ? Extentions::Show(target->sceneObject()) : Extentions::Hide(target->sceneObject());
+  if (T* target = component.get())
+    shown ? Extentions::Show(target->sceneObject()) : Extentions::Hide(target->sceneObject());
 }
 
 // A stored row the panel can take: a level that counts purchases, a price nobody is paid by and
@@ -237,7 +240,8 @@ bool UpgradeManager::Purchase(int index, bool granted) {
   if (!granted) wallet->SetMoney(-data.price);
   isAd = false;
 
-  data.price = engine::SaturatingAdd(data.price, engine::SaturatingAdd(engine::SaturatingMultiply(kPriceStep, data.level), -kPriceStep));
+  data.price = engine::SaturatingAdd(
+      data.price, engine::SaturatingAdd(engine::SaturatingMultiply(kPriceStep, data.level), -kPriceStep));
   SetText(row.priceText, std::to_string(data.price));
 
   if (GameController* controller = _gameController.get()) controller->Vibrate();
@@ -283,9 +287,10 @@ void UpgradeManager::ShowComplete(Upgrades& row) {
 void UpgradeManager::ShowWorker(const Upgrades& row) const {
   const Workers* staff = LevelStaff();
   if (!staff || row._UpgradeData.level <= 1) return;
-  const engine::Ref<engine::SceneObject>* worker = row._UpgradeType == UpgradeEmployeeType::BombSupplier   ? &staff->_Worker
-                                                   : row._UpgradeType == UpgradeEmployeeType::MinesSupplier ? &staff->_MineWorker
-                                                                                                            : nullptr;
+  const engine::Ref<engine::SceneObject>* worker =
+      row._UpgradeType == UpgradeEmployeeType::BombSupplier    ? &staff->_Worker
+      : row._UpgradeType == UpgradeEmployeeType::MinesSupplier ? &staff->_MineWorker
+                                                               : nullptr;
   if (worker && *worker) Extentions::Show(**worker);
 }
 
@@ -299,7 +304,8 @@ void UpgradeManager::ApplyCapacity(const Upgrades& row) const {
   const PlayerController* player = _player.get();
   Stacker* stack = player ? player->_Stacker.get() : nullptr;
   if (!stack) return;
-  stack->MAX_CAPACITY = engine::SaturatingInt(std::lround(row._UpgradeData.capacity));
+  // A stack holds whole items, and never fewer than none.
+  stack->MAX_CAPACITY = std::max(0, engine::SaturatingInt(std::round(static_cast<double>(row._UpgradeData.capacity))));
 }
 
 void UpgradeManager::UnlockUpgrade() {
@@ -334,9 +340,9 @@ void UpgradeManager::LoadData() {
       if (Usable(entry)) {
         _Upgrades[i]._UpgradeData = entry;
       } else {
-        engine::Log::Warning(Path() + ": the stored row " + std::to_string(i) +
-                             " cannot be used (level " + std::to_string(entry.level) + ", price " +
-                             std::to_string(entry.price) + "); it keeps the level's values.");
+        engine::Log::Warning(Path() + ": the stored row " + std::to_string(i) + " cannot be used (level " +
+                             std::to_string(entry.level) + ", price " + std::to_string(entry.price) +
+                             "); it keeps the level's values.");
       }
     }
     _SaveUpgrades = std::move(*stored);
