@@ -490,7 +490,6 @@ TEST_F(LevelOneContent, ThePlayerBuysCapacityAtThePanelAndKeepsItAfterARestart) 
   WalkTo(input, Vec3(0.0f, 0.0f, -3.0f), 4.0f);
   EXPECT_FALSE(panel->IsOpen()) << "leaving the pad closes the panel";
   EXPECT_FALSE(panel->upgradePanel->sceneObject().activeSelf());
-  GameController::Instance()->SaveData();
 
   LoadShippedScene();
   Frames(2);
