@@ -47,7 +47,7 @@ std::ostream& operator<<(std::ostream& out, const Announced& a) {
   return out << "(" << static_cast<int>(a.type) << ", " << a.capacity << ")";
 }
 
-struct RowSpec {
+struct PanelRow {
   std::string name;
   Type type;
   UpgradeData data;
@@ -86,7 +86,7 @@ class UpgradeManagerTest : public test_support::WorldFixture {
 
   // The panel with these rows, started on the next frame. Each row has its labels, buttons and
   // max label, the max label hidden.
-  UpgradeManager& Build(const std::vector<RowSpec>& rows) {
+  UpgradeManager& Build(const std::vector<PanelRow>& rows) {
     SceneObject& object = scene().CreateObject("Panel", &level_->node());
     object.SetActive(false);
     panel_ = &object.AddComponent<UpgradeManager>();
@@ -98,12 +98,12 @@ class UpgradeManagerTest : public test_support::WorldFixture {
     SceneObject& screen = scene().CreateObject("Screen", &object.node());
     screen.SetActive(false);
     panel_->upgradePanel = &screen.node();
-    for (const RowSpec& spec : rows) {
+    for (const PanelRow& wanted : rows) {
       Upgrades row;
-      row.name = spec.name;
-      row._UpgradeType = spec.type;
-      row._UpgradeData = spec.data;
-      SceneObject& content = scene().CreateObject(spec.name, &screen.node());
+      row.name = wanted.name;
+      row._UpgradeType = wanted.type;
+      row._UpgradeData = wanted.data;
+      SceneObject& content = scene().CreateObject(wanted.name, &screen.node());
       row.content = &content.node();
       const auto text = [&](const char* name) {
         return engine::Ref<engine::Text>(&scene().CreateObject(name, &content.node()).AddComponent<engine::Text>());
@@ -327,7 +327,7 @@ TEST_F(UpgradeManagerTest, EveryPurchaseStoresTheRecordWithTheWallet) {
 // level's values, entries past the rows and entries that cannot be used are left, and 2 s after
 // the load every row's value is announced once, in row order.
 TEST_F(UpgradeManagerTest, AReloadTakesTheStoredRowsAndReplaysThemTwoSecondsLater) {
-  const std::vector<RowSpec> rows = {{"Capacity", Type::PlayerCapacity, {1, 500, 0.0f, 2.0f}},
+  const std::vector<PanelRow> rows = {{"Capacity", Type::PlayerCapacity, {1, 500, 0.0f, 2.0f}},
                                      {"Cannon", Type::CannonOperator, {1, 1000, 0.0f, 1.0f}},
                                      {"Bombs", Type::BombSupplier, {1, 3000, 0.0f, 1.0f}}};
   const std::string capacity = R"({"level":4,"price":3500,"capacity":14,"inc":2})";
