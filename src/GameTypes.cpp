@@ -14,6 +14,7 @@
 #include "defense/WeaponManager.h"
 #include "economy/UIManager.h"
 #include "economy/UpgradeManager.h"
+#include "economy/UpgradePad.h"
 #include "framework/AnimationEvents.h"
 #include "framework/GameController.h"
 #include "framework/GameLayers.h"
@@ -75,6 +76,7 @@ void RegisterGameTypes() {
   TypeRegistry::RegisterComponent<PusherUpgrade>("PusherUpgrade");
   TypeRegistry::RegisterComponent<UIManager>("UIManager");
   TypeRegistry::RegisterComponent<UpgradeManager>("UpgradeManager");
+  TypeRegistry::RegisterComponent<UpgradePad>("UpgradePad");
   TypeRegistry::RegisterComponent<BombCollectible>("BombCollectible");
   TypeRegistry::RegisterComponent<MinesCollectible>("MinesCollectible");
   TypeRegistry::RegisterComponent<CrackedGlass>("CrackedGlass");

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,12 +17,16 @@
 #include "defense/Waves.h"
 #include "defense/WeaponManager.h"
 #include "economy/UIManager.h"
+#include "economy/UpgradeManager.h"
+#include "economy/UpgradePad.h"
 #include "framework/Extentions.h"
 #include "framework/GameController.h"
 #include "framework/LevelController.h"
 #include "framework/PlayerPrefsKey.h"
+#include "framework/SaveSystem.h"
 #include "platform/core/Time.h"
 #include "platform/input/ScriptedInput.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/reflect/AssetDatabase.h"
 #include "platform/render/ParticleEffect.h"
@@ -30,6 +36,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiImage.h"
 #include "player/CameraFollow.h"
 #include "player/Collectible.h"
 #include "player/CrackedGlass.h"
@@ -362,4 +369,151 @@ TEST_F(LevelOneContent, APlayerWhoWalksOffTheEdgeCanGetUpAgain) {
   EXPECT_FALSE(player->isFall);
   EXPECT_FALSE(player->_Canvas->enabled());
   EXPECT_LT(glm::length(player->node().position() - Level(0)->node().Find("StartPose")->position()), 1e-3f);
+}
+
+// Every level has its upgrade panel: the level's own service (not one made on the fly), five
+// rows of the five kinds with names, positive prices and gains, and labels and buttons found; each
+// buy button buys its own row. The pad is the level's "UpgradePanel", shown from the start in
+// level one and revealed by a zone later on. Rows with nothing to sell in a level (no UFO, no
+// supply workers before level three) are complete and hidden.
+TEST_F(LevelOneContent, EveryLevelHasAnUpgradePanelWhoseRowsAndButtonsAreBound) {
+  for (int index = 0; index < 5; ++index) {
+    SCOPED_TRACE(testing::Message() << "level " << index + 1);
+    Prefs::SetInt(KORVEL::PlayerPrefsKey::LevelIndex, index);
+    KORVEL::SaveSystem::ClearData();
+    LoadShippedScene();
+    Frames(2);
+    SceneObject* level = Level(index);
+    ASSERT_NE(level, nullptr);
+    UpgradeManager* panel = UpgradeManager::Instance();
+    ASSERT_NE(panel->node().parent(), nullptr);
+    EXPECT_EQ(panel->node().parent(), &level->node()) << "the level's own panel";
+
+    const std::vector<ResourceManager*> shelves = level->GetComponentsInChildren<ResourceManager>();
+    const bool mineShelf = std::any_of(shelves.begin(), shelves.end(),
+                                       [](ResourceManager* shelf) { return shelf->_ShelfType == ShelfType::Mines; });
+    ASSERT_EQ(panel->_LevelWorkers.size(), 1u);
+    const Workers& staff = panel->_LevelWorkers[0]._Workerskers;
+    EXPECT_EQ(staff.totalCannons, static_cast<int>(WeaponManager::Instance()->_Canons.size()));
+    EXPECT_EQ(static_cast<bool>(staff._Worker), mineShelf) << "supply workers come with the mine shelf";
+    EXPECT_EQ(static_cast<bool>(staff._MineWorker), mineShelf);
+    for (const Ref<SceneObject>* worker : {&staff._Worker, &staff._MineWorker}) {
+      if (*worker) {
+        EXPECT_FALSE((*worker)->activeSelf()) << "hidden until bought";
+      }
+    }
+
+    // The pad.
+    ASSERT_TRUE(panel->_BoxCollider);
+    SceneObject& pad = panel->_BoxCollider->sceneObject();
+    EXPECT_EQ(pad.name(), "UpgradePanel");
+    EXPECT_EQ(pad.node().parent(), &level->node());
+    EXPECT_NE(pad.GetComponent<UpgradePad>(), nullptr);
+    EXPECT_TRUE(panel->_BoxCollider->isTrigger());
+    ASSERT_TRUE(panel->panelSlider && panel->Arrow && panel->upgradePanel);
+    EXPECT_TRUE(panel->panelSlider->node().IsChildOf(pad.node()));
+    EXPECT_TRUE(panel->Arrow->IsChildOf(pad.node()));
+    EXPECT_EQ(pad.activeSelf(), index == 0) << "level one's pad is there from the start, later ones a zone reveals";
+    EXPECT_EQ(panel->PadBounds().has_value(), index == 0);
+    EXPECT_FALSE(panel->upgradePanel->sceneObject().activeSelf());
+
+    // The rows.
+    ASSERT_EQ(panel->_Upgrades.size(), 5u);
+    std::set<UpgradeEmployeeType> kinds;
+    std::set<std::string> names;
+    const int capacity = PlayerController::Instance()->_Stacker->MAX_CAPACITY;
+    for (std::size_t i = 0; i < panel->_Upgrades.size(); ++i) {
+      const Upgrades& row = panel->_Upgrades[i];
+      SCOPED_TRACE(row.name);
+      kinds.insert(row._UpgradeType);
+      EXPECT_FALSE(row.name.empty());
+      EXPECT_TRUE(names.insert(row.name).second) << "a name of its own";
+      EXPECT_GT(row._UpgradeData.price, 0);
+      EXPECT_GT(row._UpgradeData.inc, 0.0f);
+      EXPECT_EQ(row._UpgradeData.level, 1);
+      ASSERT_TRUE(row.levelText && row.priceText && row.from && row.to && row.buyButton && row.adButton && row.maxText &&
+                  row.content);
+      EXPECT_EQ(row.levelText->text(), "LEVEL 1");
+      EXPECT_EQ(row.buyButton->onClick.Count(), 1u);
+      const bool sells = !panel->Row(i).complete;
+      EXPECT_EQ(row.content->sceneObject().activeSelf(), sells) << "a row is shown exactly when it sells something";
+      if (row._UpgradeType == UpgradeEmployeeType::PlayerCapacity) {
+        EXPECT_EQ(row.from->text(), std::to_string(capacity)) << "the capacity row starts at the player's capacity";
+      }
+      if (row._UpgradeType == UpgradeEmployeeType::CannonOperator) {
+        EXPECT_TRUE(sells) << "every level sells its cannon's operator";
+      }
+    }
+    EXPECT_EQ(kinds.size(), 5u) << "one row of each kind";
+
+    // Each buy button buys its own row, and only that.
+    UIManager::Instance()->money = 1000000;
+    for (std::size_t i = 0; i < panel->_Upgrades.size(); ++i) {
+      if (panel->Row(i).complete) continue;
+      std::vector<int> levels;
+      for (std::size_t j = 0; j < panel->_Upgrades.size(); ++j) levels.push_back(panel->Row(j).level);
+      panel->_Upgrades[i].buyButton->onClick.Invoke();
+      for (std::size_t j = 0; j < panel->_Upgrades.size(); ++j)
+        EXPECT_EQ(panel->Row(j).level, levels[j] + (i == j ? 1 : 0)) << "button " << i << ", row " << j;
+    }
+    if (mineShelf) {
+      EXPECT_TRUE(staff._Worker->activeSelf()) << "the bought bomb worker shows";
+      EXPECT_TRUE(staff._MineWorker->activeSelf());
+    }
+  }
+}
+
+// On level one the player walks onto the pad, waits for the panel, buys capacity and carries
+// more from then on, also after the game is closed and opened again within the level.
+TEST_F(LevelOneContent, ThePlayerBuysCapacityAtThePanelAndKeepsItAfterARestart) {
+  LoadShippedScene();
+  ScriptedInput input;
+  Frames(2);
+  UpgradeManager* panel = UpgradeManager::Instance();
+  const std::optional<Bounds3> pad = panel->PadBounds();
+  ASSERT_TRUE(pad.has_value());
+  UIManager::Instance()->AddMoney();
+  WalkTo(input, Vec3(pad->center.x, 0.0f, pad->center.z), 6.0f);
+  Seconds(0.5f);
+  EXPECT_FALSE(panel->IsOpen()) << "the ring runs for a second first";
+  Seconds(0.6f);
+  ASSERT_TRUE(panel->IsOpen());
+  EXPECT_TRUE(panel->upgradePanel->sceneObject().activeInHierarchy());
+  Stacker& stack = *PlayerController::Instance()->_Stacker;
+  const int carried = stack.MAX_CAPACITY;
+  const int price = panel->Row(0).price, money = UIManager::Instance()->money;
+  PressButton("Buy");  // the first row's
+  EXPECT_EQ(panel->Row(0).type, UpgradeEmployeeType::PlayerCapacity);
+  EXPECT_EQ(panel->Row(0).level, 2);
+  EXPECT_GT(stack.MAX_CAPACITY, carried);
+  const int raised = stack.MAX_CAPACITY;
+  WalkTo(input, Vec3(0.0f, 0.0f, -3.0f), 4.0f);
+  EXPECT_FALSE(panel->IsOpen()) << "leaving the pad closes the panel";
+  EXPECT_FALSE(panel->upgradePanel->sceneObject().activeSelf());
+
+  LoadShippedScene();
+  Frames(2);
+  EXPECT_EQ(PlayerController::Instance()->_Stacker->MAX_CAPACITY, raised);
+  EXPECT_EQ(UpgradeManager::Instance()->Row(0).level, 2);
+  EXPECT_EQ(UIManager::Instance()->money, money - price) << "the wallet was stored with the purchase";
+}
+
+// From level two a zone reveals the pad: the level's panel is there from the load on, and the
+// pad starts handing the player to it once it shows.
+TEST_F(LevelOneContent, ALaterLevelsPanelOpensOnceAZoneRevealsItsPad) {
+  Prefs::SetInt(KORVEL::PlayerPrefsKey::LevelIndex, 1);
+  LoadShippedScene();
+  ScriptedInput input;
+  Frames(2);
+  UpgradeManager* panel = UpgradeManager::Instance();
+  SceneObject& pad = panel->_BoxCollider->sceneObject();
+  ASSERT_FALSE(pad.activeInHierarchy());
+  const Vec3 spot = pad.node().position();
+  WalkTo(input, Vec3(spot.x, 0.0f, spot.z), 6.0f);
+  Seconds(1.5f);
+  EXPECT_FALSE(panel->IsOpen()) << "a hidden pad opens nothing";
+  KORVEL::Extentions::Show(pad);
+  Seconds(UpgradeManager::kPanelWaitTime + 0.1f);
+  EXPECT_TRUE(panel->IsOpen());
+  EXPECT_EQ(UpgradeManager::Instance(), panel);
 }

@@ -7,6 +7,7 @@
 
 #include "GameTypes.h"
 #include "defense/Canon.h"
+#include "economy/UIManager.h"
 #include "economy/UpgradeManager.h"
 #include "framework/Singleton.h"
 #include "platform/app/EngineTypes.h"
@@ -128,6 +129,37 @@ TEST_F(WeaponManagerTest, AHiredCannonOperatorMansEveryCannonOfThatNumber) {
     EXPECT_EQ(Manned(), c.manned);
     EXPECT_EQ(StoredKeys(), c.stored);
   }
+}
+
+// Operators bought at the panel: each purchase names the next cannon, which its operator then
+// works as a hire from any other source would.
+TEST_F(WeaponManagerTest, EachOperatorBoughtAtThePanelWorksTheNextCannon) {
+  Unman();
+  Upgrades row;
+  row.name = "Cannon operator";
+  row._UpgradeType = UpgradeEmployeeType::CannonOperator;
+  row._UpgradeData = {1, 100, 0.0f, 1.0f};
+  upgrades_->_Upgrades = {row};
+  upgrades_->_LevelWorkers.resize(1);
+  upgrades_->_LevelWorkers[0]._Workerskers.totalCannons = 2;
+  UIManager::Instance()->money = 10000;
+
+  upgrades_->OnUpgrade(0);
+  EXPECT_EQ(Manned(), "A");
+  EXPECT_EQ(StoredKeys(), "Cannon1");
+  upgrades_->OnUpgrade(0);
+  EXPECT_EQ(Manned(), "ABC");
+  EXPECT_EQ(StoredKeys(), "Cannon1 Cannon2");
+  upgrades_->OnUpgrade(0);
+  EXPECT_EQ(Manned(), "ABC") << "the row is complete with both cannon numbers manned";
+  EXPECT_EQ(UIManager::Instance()->money, 10000 - 100 - 600);
+
+  // A restart within the level: 2 s after the load the stored row names cannon 2 once more.
+  Unman();
+  upgrades_->LoadData();
+  Seconds(UpgradeManager::kReplayDelay + 0.1f);
+  EXPECT_EQ(Manned(), "BC");
+  EXPECT_EQ(StoredKeys(), "Cannon2");
 }
 
 // The level's weapons as a scene file writes them.
