@@ -10,6 +10,7 @@
 #include <string>
 
 #include "autoplay/AutoplayBot.h"
+#include "defense/Enemy.h"
 #include "defense/WaveManager.h"
 #include "framework/PlayerPrefsKey.h"
 #include "platform/audio/Audio.h"
@@ -19,6 +20,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/Scene.h"
 #include "platform/storage/Prefs.h"
+#include "player/PoolManager.h"
 #include "support/AllocationCounter.h"
 #include "support/GameSceneFixture.h"
 
@@ -34,6 +36,7 @@ namespace {
 // frame that allocates; one that happens once is a peak the warm-up falls short of.
 constexpr int kWarmUpWaves = 36;
 constexpr int kCountedFrames = 9000;  // two and a half minutes of play
+constexpr int kPeakSettling = 60;     // frames after a pool grows that may still allocate
 
 class SteadyPlayAllocations : public test_support::GameSceneFixture {
  protected:
@@ -55,6 +58,22 @@ class SteadyPlayAllocations : public test_support::GameSceneFixture {
     if (waves_) waves_->SetIsReadyToComplete(false);
     world().Step(kFrame);
     render_->Render();
+  }
+
+  // Objects the level's pools have made so far. A pool makes one for a crowd larger than any
+  // before; in that frame and the second after it, while the lists that follow the crowd (what
+  // is drawn, the bodies) reach their new size, play may allocate. Play that reaches no new peak
+  // must not.
+  int PooledObjectsMade() const {
+    int made = 0;
+    if (const PoolManager* pools = PoolManager::Instance()) {
+      made += pools->money.ObjectPool.CountAll() + pools->explosion.ObjectPool.CountAll() +
+              pools->bomb.ObjectPool.CountAll() + pools->mines.ObjectPool.CountAll() +
+              pools->crackProjectiles.ObjectPool.CountAll() + pools->crackGlass.ObjectPool.CountAll();
+    }
+    for (const auto& original : waves_->enemyTemplate)
+      if (original) made += waves_->enemies().CountMade(*original);
+    return made;
   }
 
   engine::NullRenderBackend backend_;
@@ -83,8 +102,16 @@ TEST_F(SteadyPlayAllocations, TheWarmedUpLevelAllocatesNothingPerFrame) {
   std::array<int, 16> allocatingFrames{};
   std::size_t allocatingCount = 0;
   long allocations = 0;
+  int peakFrames = 0;
+  int lastPeak = -kPeakSettling - 1;
   for (int frame = 0; frame < kCountedFrames; ++frame) {
+    const int pooledBefore = PooledObjectsMade();
     const long made = test_support::AllocationsDuring([&] { Frame(); });
+    if (PooledObjectsMade() != pooledBefore) lastPeak = frame;
+    if (frame - lastPeak <= kPeakSettling) {
+      ++peakFrames;
+      continue;
+    }
     if (made > 0 && allocatingCount < allocatingFrames.size()) allocatingFrames[allocatingCount++] = frame;
     allocations += made;
   }
@@ -92,7 +119,9 @@ TEST_F(SteadyPlayAllocations, TheWarmedUpLevelAllocatesNothingPerFrame) {
   std::string where;
   for (std::size_t i = 0; i < allocatingCount; ++i) where += " " + std::to_string(allocatingFrames[i]);
   EXPECT_EQ(allocations, 0) << "counted frames that allocated:" << where << " (game time at the start "
-                            << engine::Time::timeAsDouble() - kCountedFrames * kFrame << " s)";
+                            << engine::Time::timeAsDouble() - kCountedFrames * kFrame << " s; " << peakFrames
+                            << " frames at a new peak of the crowd were not counted)";
+  EXPECT_LT(peakFrames, kCountedFrames / 10) << "the crowd kept reaching new peaks: the stretch shows no steady play";
   EXPECT_GE(bot.log().enemiesFallen() - fallsBefore, 80) << "the counted stretch saw enemies fall";
   EXPECT_GE(bot.log().wavesStarted() - wavesBefore, 8) << "and waves come";
   EXPECT_EQ(bot.log().levelsWon(), 0);
