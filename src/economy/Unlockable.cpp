@@ -258,6 +258,7 @@ void Unlockable::OnUnlock() {
     controller->UnlockEvent("Level_" + std::to_string(GameController::GamePlayCount) + "_" + fileName);
   isUnlocked_ = true;
   Unlock();
+  SaveProgress();
   // The pop runs after the bought look, which sets the item's full scale at once.
   if (item) {
     item->SetLocalScale(Vec3(kPopFrom));
@@ -277,8 +278,9 @@ void Unlockable::Unlock() {
   SetShown(unlockItem, true);
   UnlockItem();
   _onUnlocked.Invoke();
-  // The wallet and the record together, so the unlock is stored as one.
-  SaveProgress();
+  // Only the record: a zone restored unlocked on start must not store a wallet that may not have
+  // loaded its balance yet. A paid unlock stores the wallet with it (OnUnlock).
+  SaveData();
 }
 
 void Unlockable::UnlockItem() {

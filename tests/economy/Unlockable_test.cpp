@@ -268,6 +268,17 @@ TEST_F(UnlockableTest, TheRecordComesBackOnTheNextStart) {
   EXPECT_EQ(wallet_->money, 90) << "a later visit pays exactly what was left";
 }
 
+TEST_F(UnlockableTest, AZoneRestoredUnlockedLeavesTheStoredWalletAlone) {
+  Frames(1);
+  SetWallet(500);
+  wallet_->money = 7;  // not stored: as a wallet holds before its own start has loaded the balance
+  SaveSystem::SaveAsJSON(UnlockableData{0, true}, "Door");
+  Unlockable& door = MakeZone("Door", "Door", 25, 25);
+  Frames(1);
+  EXPECT_TRUE(door.IsUnlocked());
+  EXPECT_EQ(StoredWallet(), 500);
+}
+
 struct BadName {
   const char* name;
   std::string record;
