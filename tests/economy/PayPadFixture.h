@@ -8,12 +8,14 @@
 #include "framework/PlayerPrefsKey.h"
 #include "framework/SaveSystem.h"
 #include "platform/app/EngineTypes.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/reflect/Type.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/storage/Prefs.h"
 #include "platform/ui/Text.h"
+#include "services/AudioManager.h"
 #include "support/WorldFixture.h"
 
 namespace pay_test {
@@ -27,7 +29,8 @@ T& FieldOf(Owner& owner, const std::string& name) {
   return none;
 }
 
-// A wallet with its counter and the player's body (tagged "Player") beside the pads under test.
+// A wallet with its counter, the sounds (the pay pads' "DashUp" second in the table, where the
+// pitch rises) and the player's body (tagged "Player") beside the pads under test.
 class PayPadFixture : public test_support::WorldFixture {
  protected:
   void SetUp() override {
@@ -44,7 +47,16 @@ class PayPadFixture : public test_support::WorldFixture {
     player_->SetTag("Player");
     body_ = &player_->AddComponent<engine::BoxCollider>();
     stranger_ = &scene().CreateObject("Enemy").AddComponent<engine::BoxCollider>();
+    engine::SceneObject& audio = scene().CreateObject("Audio");
+    sounds_ = &audio.AddComponent<AudioManager>();
+    for (const char* name : {"Fall", "DashUp", "UpgradeSound"}) {
+      auto& source = scene().CreateObject(name, &audio.node()).AddComponent<engine::AudioSource>();
+      sounds_->_sounds.push_back(Sound{});
+      sounds_->_sounds.back().name = name;
+      sounds_->_sounds.back().source = &source;
+    }
   }
+  float Pitch() const { return sounds_->_sounds[1].source->pitch(); }
 
   void SetWallet(int money) {
     wallet_->money = money;
@@ -59,6 +71,7 @@ class PayPadFixture : public test_support::WorldFixture {
   engine::SceneObject* player_ = nullptr;
   engine::BoxCollider* body_ = nullptr;
   engine::BoxCollider* stranger_ = nullptr;
+  AudioManager* sounds_ = nullptr;
 };
 
 }  // namespace pay_test

@@ -219,6 +219,26 @@ TEST_F(UnlockableTest, OnePaymentPerZoneWhateverTheEntriesAndExits) {
   EXPECT_EQ(StepsOver(0.1f).front(), 1);
 }
 
+TEST_F(UnlockableTest, ThePayingSoundRisesWhileMoneyFlowsAndStopsWhenTheWalletIsEmpty) {
+  Unlockable& zone = Start(40, 1000);
+  Enter(zone);
+  Seconds(0.9f);
+  EXPECT_EQ(Pitch(), 1.0f) << "nothing plays before the payment starts";
+  Seconds(0.6f);
+  const float paying = Pitch();
+  EXPECT_GT(paying, 1.2f) << "every \"DashUp\" raises the pitch";
+  Seconds(4.0f);
+  ASSERT_EQ(wallet_->money, 0);
+  const float silent = Pitch();
+  Seconds(1.0f);
+  EXPECT_EQ(Pitch(), silent) << "an empty wallet stops the sound";
+  Leave(zone);
+  Enter(zone);
+  Earn(500);
+  Seconds(1.05f);
+  EXPECT_LT(Pitch(), silent) << "a new visit starts the pitch afresh";
+}
+
 TEST_F(UnlockableTest, OnlyThePlayerPays) {
   Unlockable& zone = Start(100, 40);
   zone.OnTriggerEnter(*stranger_);

@@ -30,8 +30,7 @@ namespace {
 
 constexpr float kSceneDistance = 4.0f;
 
-// A pusher station beside the player (with its pusher tables), the wallet and the sounds, the
-// pay pads' "DashUp" second in the table.
+// A pusher station beside the player (with its pusher tables), the wallet and the sounds.
 class UpgradableTest : public pay_test::PayPadFixture {
  protected:
   void SetUp() override {
@@ -48,14 +47,6 @@ class UpgradableTest : public pay_test::PayPadFixture {
     pusher_->_PusherWidthData = &widths_;
     controller_->_PusherUpgrade = pusher_;
 
-    engine::SceneObject& audio = scene().CreateObject("Audio");
-    sounds_ = &audio.AddComponent<AudioManager>();
-    for (const char* name : {"Fall", "DashUp", "UpgradeSound"}) {
-      auto& source = scene().CreateObject(name, &audio.node()).AddComponent<engine::AudioSource>();
-      sounds_->_sounds.push_back(Sound{});
-      sounds_->_sounds.back().name = name;
-      sounds_->_sounds.back().source = &source;
-    }
   }
 
   // A station whose pad holds the player, with the scene tables {10, 20, 30}.
@@ -94,13 +85,11 @@ class UpgradableTest : public pay_test::PayPadFixture {
     SaveSystem::LoadFromJSON(KORVEL::ToString(file), record);
     return record;
   }
-  float Pitch() const { return sounds_->_sounds[1].source->pitch(); }
 
   PlayerController* controller_ = nullptr;
   PusherUpgrade* pusher_ = nullptr;
   PusherDistanceData distances_;
   PusherWidthData widths_;
-  AudioManager* sounds_ = nullptr;
   Upgradable* station_ = nullptr;
 };
 
