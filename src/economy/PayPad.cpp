@@ -20,10 +20,10 @@ void Advance(int& frameCount, int& moneyDeductor) {
   }
 }
 
-float Fill(int totalPrice, int price, std::string_view owner, bool& warned) {
+float Fill(int totalPrice, int price, std::string_view kind, std::string_view name, bool& warned) {
   if (totalPrice <= 0) {
     if (!warned) {
-      engine::Log::Warning(std::string(owner) + " has a total price of " + std::to_string(totalPrice) +
+      engine::Log::Warning(std::string(kind) + " " + std::string(name) + " has a total price of " + std::to_string(totalPrice) +
                            "; its ring shows full.");
       warned = true;
     }

@@ -27,8 +27,8 @@ int StepAmount(int step, int money, int price);
 void Advance(int& frameCount, int& moneyDeductor);
 
 // The paid part of `totalPrice` when `price` is left, in [0, 1]. A total of 0 or less shows a
-// full ring; `warned` keeps the warning naming `owner` to once per pad.
-float Fill(int totalPrice, int price, std::string_view owner, bool& warned);
+// full ring; `warned` keeps the warning naming the pad (`kind` and `name`) to once per pad.
+float Fill(int totalPrice, int price, std::string_view kind, std::string_view name, bool& warned);
 
 // Record names that belong to another owner: the stations' records, the upgrade panel's record
 // and every key of the store the game writes.

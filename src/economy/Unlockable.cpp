@@ -156,7 +156,7 @@ void Unlockable::SaveProgress() {
 }
 
 void Unlockable::ShowPrice(bool abbreviated) {
-  if (engine::UiImage* ring = fill.get()) ring->SetFillAmount(PayPad::Fill(totalPrice, price, "Unlockable " + name(), warnedOfTotal_));
+  if (engine::UiImage* ring = fill.get()) ring->SetFillAmount(PayPad::Fill(totalPrice, price, "Unlockable", name(), warnedOfTotal_));
   if (engine::Text* label = priceText.get())
     label->SetText(abbreviated ? Extentions::Abbreviate(price) : std::to_string(price));
 }

@@ -96,7 +96,7 @@ void Upgradable::SetProperties() {
     price = *Entry(_UpgradableData.price, level);
     totalPrice = *Entry(_UpgradableData.totalPrice, level);
     if (engine::UiImage* ring = fill.get())
-      ring->SetFillAmount(PayPad::Fill(totalPrice, price, "Upgradable " + name(), warnedOfTotal_));
+      ring->SetFillAmount(PayPad::Fill(totalPrice, price, "Upgradable", name(), warnedOfTotal_));
     if (engine::Text* label = priceText.get()) label->SetText(Extentions::Abbreviate(price));
     if (engine::Text* label = levelText.get()) label->SetText(std::to_string(level + 1));
     ApplyPusher(level);
@@ -186,7 +186,7 @@ bool Upgradable::PayTick() {
   PayPad::Advance(_frameCount, _moneyDeductor);
   if (engine::Text* label = priceText.get()) label->SetText(Extentions::Abbreviate(price));
   if (engine::UiImage* ring = fill.get())
-    ring->SetFillAmount(PayPad::Fill(totalPrice, price, "Upgradable " + name(), warnedOfTotal_));
+    ring->SetFillAmount(PayPad::Fill(totalPrice, price, "Upgradable", name(), warnedOfTotal_));
   if (engine::Text* counter = wallet->moneyText.get()) counter->SetText(Extentions::Abbreviate(wallet->money));
   if (price <= 0) return true;
   SaveProgress();

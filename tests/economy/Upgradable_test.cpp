@@ -200,6 +200,13 @@ TEST_F(UpgradableTest, LoadingNeverIndexesPastATable) {
   }
 }
 
+TEST_F(UpgradableTest, ATotalOfZeroShowsAFullRingAndWarnsNamingTheStation) {
+  SaveSystem::SaveAsJSON(UpgradableData{{10}, {0}, 0}, "PusherDistance");
+  Upgradable& station = Start(0);
+  EXPECT_EQ(station.fill->fillAmount(), 1.0f);
+  EXPECT_TRUE(log_.Contains(engine::LogLevel::Warning, "Upgradable Station has a total price of 0; its ring shows full."));
+}
+
 TEST_F(UpgradableTest, FromTheFifthLevelPlayedOnEveryStationAllowsNineLevels) {
   engine::Prefs::SetInt("GamePlayCount", 5);
   SaveSystem::SaveAsJSON(UpgradableData{std::vector<int>(9, 10), std::vector<int>(9, 10), 8}, "PusherDistance");
