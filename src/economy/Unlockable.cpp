@@ -213,8 +213,11 @@ bool Unlockable::PayStep() {
   PayPad::Advance(_frameCount, _moneyDeductor);
   ShowPrice(false);
   if (engine::Text* counter = wallet->moneyText.get()) counter->SetText(Extentions::Abbreviate(wallet->money));
+  // The wallet before the record, the last step too: a record that shows the zone paid beside a
+  // wallet that still holds the step would make money.
+  wallet->SaveMoney();
   if (price <= 0) return true;
-  SaveProgress();
+  SaveData();
   return false;
 }
 

@@ -188,8 +188,11 @@ bool Upgradable::PayTick() {
   if (engine::UiImage* ring = fill.get())
     ring->SetFillAmount(PayPad::Fill(totalPrice, price, "Upgradable", name(), warnedOfTotal_));
   if (engine::Text* counter = wallet->moneyText.get()) counter->SetText(Extentions::Abbreviate(wallet->money));
+  // The wallet before the record, the last tick too: a record that shows the level gained beside
+  // a wallet that still holds the tick would make money.
+  wallet->SaveMoney();
   if (price <= 0) return true;
-  SaveProgress();
+  SaveData();
   return false;
 }
 

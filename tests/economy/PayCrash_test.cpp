@@ -26,6 +26,7 @@
 #include "platform/reflect/Type.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/storage/Files.h"
 #include "platform/storage/Prefs.h"
 #include "support/TempFolder.h"
 
@@ -33,7 +34,8 @@ namespace {
 
 using KORVEL::SaveSystem;
 
-constexpr int kPrice = 1000000;
+// Small enough that many rounds reach the unlock, where the record changes its shape.
+constexpr int kPrice = 150;
 constexpr int kStartMoney = 2000000;
 constexpr float kFrame = 1.0f / 60.0f;
 
@@ -84,10 +86,11 @@ Stored ReadStored() {
   return stored;
 }
 
-// The money a visit has paid after each of its steps: 1, 2, 3, 5, 7, 9, 12, ...
-std::vector<int> PaidAfterSteps(int upTo) {
+// The money a visit that begins with `left` to pay has paid after each of its steps: 1, 2, 3, 5,
+// 7, 9, 12, ... until nothing is left.
+std::vector<int> PaidAfterSteps(int left) {
   std::vector<int> paid{0};
-  for (int step = 0; paid.back() <= upTo; ++step) paid.push_back(paid.back() + step / 3 + 1);
+  for (int step = 0; paid.back() < left; ++step) paid.push_back(std::min(left, paid.back() + step / 3 + 1));
   return paid;
 }
 
@@ -98,8 +101,8 @@ TEST(PayCrashTest, AGameKilledWhilePayingNeitherMakesMoneyNorLosesMoreThanTheSte
   Stored before = ReadStored();
 
   std::mt19937 random(20270105);
-  std::uniform_int_distribution<int> delayMicroseconds(30000, 160000);
-  int roundsThatPaid = 0, lostSteps = 0;
+  std::uniform_int_distribution<int> delayMicroseconds(20000, 120000);
+  int roundsThatPaid = 0, lostSteps = 0, unlocks = 0;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(12);
   for (int round = 0; round < 120 && std::chrono::steady_clock::now() < deadline; ++round) {
     const pid_t game = ::fork();
@@ -114,7 +117,7 @@ TEST(PayCrashTest, AGameKilledWhilePayingNeitherMakesMoneyNorLosesMoreThanTheSte
     const Stored after = ReadStored();
     const int visit = after.paid - before.paid;  // what the stored record shows this visit paid
     ASSERT_GE(visit, 0) << "round " << round << ": the record went back";
-    const std::vector<int> paid = PaidAfterSteps(visit);
+    const std::vector<int> paid = PaidAfterSteps(kPrice - before.paid);
     const auto steps = static_cast<std::size_t>(
         std::find(paid.begin(), paid.end(), visit) - paid.begin());
     ASSERT_LT(steps, paid.size()) << "round " << round << ": the record shows " << visit
@@ -122,15 +125,22 @@ TEST(PayCrashTest, AGameKilledWhilePayingNeitherMakesMoneyNorLosesMoreThanTheSte
     const int heldBefore = before.wallet + before.paid;
     const int heldAfter = after.wallet + after.paid;
     ASSERT_LE(heldAfter, heldBefore) << "round " << round << ": the kill made money";
-    const int stepInFlight = paid[steps + 1] - paid[steps];
+    const int stepInFlight = steps + 1 < paid.size() ? paid[steps + 1] - paid[steps] : 0;
     ASSERT_TRUE(heldAfter == heldBefore || heldBefore - heldAfter == stepInFlight)
         << "round " << round << ": " << heldBefore - heldAfter << " lost after " << steps
         << " steps; the step in flight was " << stepInFlight;
     if (visit > 0) ++roundsThatPaid;
     if (heldAfter < heldBefore) ++lostSteps;
     before = after;
+    if (after.paid == kPrice) {
+      // Unlocked: the next round pays into the zone afresh.
+      ++unlocks;
+      ASSERT_TRUE(engine::Files::DeleteFile(SaveSystem::SAVE_FOLDER() + "Gate.txt"));
+      before.paid = 0;
+    }
   }
   EXPECT_GT(roundsThatPaid, 10) << "the game was too seldom killed while paying to test anything";
+  EXPECT_GT(unlocks, 3) << "the unlock was too seldom reached to test it";
   RecordProperty("roundsThatLostTheStepInFlight", lostSteps);
 }
 
