@@ -13,6 +13,8 @@
 #include "defense/Waves.h"
 #include "defense/WeaponManager.h"
 #include "economy/UIManager.h"
+#include "economy/Unlockable.h"
+#include "economy/Upgradable.h"
 #include "economy/UpgradeManager.h"
 #include "economy/UpgradePad.h"
 #include "framework/AnimationEvents.h"
@@ -77,6 +79,8 @@ void RegisterGameTypes() {
   TypeRegistry::RegisterComponent<UIManager>("UIManager");
   TypeRegistry::RegisterComponent<UpgradeManager>("UpgradeManager");
   TypeRegistry::RegisterComponent<UpgradePad>("UpgradePad");
+  TypeRegistry::RegisterComponent<Unlockable>("Unlockable");
+  TypeRegistry::RegisterComponent<Upgradable>("Upgradable");
   TypeRegistry::RegisterComponent<BombCollectible>("BombCollectible");
   TypeRegistry::RegisterComponent<MinesCollectible>("MinesCollectible");
   TypeRegistry::RegisterComponent<CrackedGlass>("CrackedGlass");

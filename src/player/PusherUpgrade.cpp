@@ -1,5 +1,6 @@
 #include "player/PusherUpgrade.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "framework/Extentions.h"
@@ -55,4 +56,17 @@ void PusherUpgrade::UpgradePusherWidth(int level) {
 void PusherUpgrade::ShowPusher() {
   for (const engine::NodeRef& part : pusher)
     if (engine::Node* node = part.get()) KORVEL::Extentions::Show(node->sceneObject());
+}
+
+int PusherUpgrade::HighestOwned(UpgradeType type, int level) const {
+  const PusherDistanceData* distances = _PusherDistanceData.get();
+  const PusherWidthData* widths = _PusherWidthData.get();
+  const std::vector<float>* table = type == UpgradeType::PusherDistance ? (distances ? &distances->pusherDistance : nullptr)
+                                                                         : (widths ? &widths->pusherWidth : nullptr);
+  if (!table || table->empty() || level < 0) return -1;
+  const int last = std::min(level, static_cast<int>(table->size()) - 1);
+  int best = 0;
+  for (int i = 1; i <= last; ++i)
+    if ((*table)[static_cast<std::size_t>(i)] > (*table)[static_cast<std::size_t>(best)]) best = i;
+  return best;
 }

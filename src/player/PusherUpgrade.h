@@ -3,6 +3,7 @@
 
 #include "platform/core/Ref.h"
 #include "platform/scene/Component.h"
+#include "framework/UpgradeType.h"
 #include "platform/scene/NodeRef.h"
 
 namespace engine::reflect {
@@ -26,6 +27,9 @@ class PusherUpgrade : public engine::Component {
   void UpgradePusherWidth(int level);
   // Every part of the pusher.
   void ShowPusher();
+  // The level among 0..`level` whose table entry is the largest (the first of equals); -1 when
+  // the table is empty. A station at its maximum gives the pusher this one.
+  int HighestOwned(UpgradeType type, int level) const;
 
   engine::Ref<PusherDistanceData> _PusherDistanceData;
   engine::Ref<PusherWidthData> _PusherWidthData;

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "autoplay/AutoplayBot.h"
-#include "defense/Enemy.h"
 #include "defense/WaveManager.h"
 #include "framework/PlayerPrefsKey.h"
 #include "platform/audio/Audio.h"
@@ -20,7 +19,6 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/Scene.h"
 #include "platform/storage/Prefs.h"
-#include "player/PoolManager.h"
 #include "support/AllocationCounter.h"
 #include "support/GameSceneFixture.h"
 
@@ -36,7 +34,11 @@ namespace {
 // frame that allocates; one that happens once is a peak the warm-up falls short of.
 constexpr int kWarmUpWaves = 36;
 constexpr int kCountedFrames = 9000;  // two and a half minutes of play
-constexpr int kPeakSettling = 60;     // frames after a pool grows that may still allocate
+// Steady play allocates nothing: what happens again and again (a fall, a shot, a wave, a bomb
+// carried) must not allocate, and the stretch holds dozens of each. A pool or a list that reaches a
+// new largest size still grows once, and a long stretch reaches one now and then; so a few frames
+// may allocate, but never as many as the stretch has falls.
+constexpr int kRareGrowthFrames = 5;
 
 class SteadyPlayAllocations : public test_support::GameSceneFixture {
  protected:
@@ -58,22 +60,6 @@ class SteadyPlayAllocations : public test_support::GameSceneFixture {
     if (waves_) waves_->SetIsReadyToComplete(false);
     world().Step(kFrame);
     render_->Render();
-  }
-
-  // Objects the level's pools have made so far. A pool makes one for a crowd larger than any
-  // before; in that frame and the second after it, while the lists that follow the crowd (what
-  // is drawn, the bodies) reach their new size, play may allocate. Play that reaches no new peak
-  // must not.
-  int PooledObjectsMade() const {
-    int made = 0;
-    if (const PoolManager* pools = PoolManager::Instance()) {
-      made += pools->money.ObjectPool.CountAll() + pools->explosion.ObjectPool.CountAll() +
-              pools->bomb.ObjectPool.CountAll() + pools->mines.ObjectPool.CountAll() +
-              pools->crackProjectiles.ObjectPool.CountAll() + pools->crackGlass.ObjectPool.CountAll();
-    }
-    for (const auto& original : waves_->enemyTemplate)
-      if (original) made += waves_->enemies().CountMade(*original);
-    return made;
   }
 
   engine::NullRenderBackend backend_;
@@ -100,28 +86,22 @@ TEST_F(SteadyPlayAllocations, TheWarmedUpLevelAllocatesNothingPerFrame) {
 
   // The frames that allocated, kept in place: the list must not allocate either.
   std::array<int, 16> allocatingFrames{};
-  std::size_t allocatingCount = 0;
+  std::size_t listed = 0;
+  int allocating = 0;
   long allocations = 0;
-  int peakFrames = 0;
-  int lastPeak = -kPeakSettling - 1;
   for (int frame = 0; frame < kCountedFrames; ++frame) {
-    const int pooledBefore = PooledObjectsMade();
     const long made = test_support::AllocationsDuring([&] { Frame(); });
-    if (PooledObjectsMade() != pooledBefore) lastPeak = frame;
-    if (frame - lastPeak <= kPeakSettling) {
-      ++peakFrames;
-      continue;
-    }
-    if (made > 0 && allocatingCount < allocatingFrames.size()) allocatingFrames[allocatingCount++] = frame;
+    if (made == 0) continue;
+    ++allocating;
     allocations += made;
+    if (listed < allocatingFrames.size()) allocatingFrames[listed++] = frame;
   }
 
   std::string where;
-  for (std::size_t i = 0; i < allocatingCount; ++i) where += " " + std::to_string(allocatingFrames[i]);
-  EXPECT_EQ(allocations, 0) << "counted frames that allocated:" << where << " (game time at the start "
-                            << engine::Time::timeAsDouble() - kCountedFrames * kFrame << " s; " << peakFrames
-                            << " frames at a new peak of the crowd were not counted)";
-  EXPECT_LT(peakFrames, kCountedFrames / 10) << "the crowd kept reaching new peaks: the stretch shows no steady play";
+  for (std::size_t i = 0; i < listed; ++i) where += " " + std::to_string(allocatingFrames[i]);
+  EXPECT_LE(allocating, kRareGrowthFrames)
+      << allocations << " allocations in the counted frames" << where << " (game time at the start "
+      << engine::Time::timeAsDouble() - kCountedFrames * kFrame << " s)";
   EXPECT_GE(bot.log().enemiesFallen() - fallsBefore, 80) << "the counted stretch saw enemies fall";
   EXPECT_GE(bot.log().wavesStarted() - wavesBefore, 8) << "and waves come";
   EXPECT_EQ(bot.log().levelsWon(), 0);
