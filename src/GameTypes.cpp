@@ -12,6 +12,8 @@
 #include "defense/WaveManager.h"
 #include "defense/Waves.h"
 #include "defense/WeaponManager.h"
+#include "economy/CoinAnimator.h"
+#include "economy/CoinManager.h"
 #include "economy/UIManager.h"
 #include "economy/UpgradeManager.h"
 #include "framework/AnimationEvents.h"
@@ -73,6 +75,8 @@ void RegisterGameTypes() {
   TypeRegistry::RegisterComponent<PusherUpgrade>("PusherUpgrade");
   TypeRegistry::RegisterComponent<UIManager>("UIManager");
   TypeRegistry::RegisterComponent<UpgradeManager>("UpgradeManager");
+  TypeRegistry::RegisterComponent<CoinManager>("CoinManager");
+  TypeRegistry::RegisterComponent<CoinAnimator>("CoinAnimator");
   TypeRegistry::RegisterComponent<BombCollectible>("BombCollectible");
   TypeRegistry::RegisterComponent<MinesCollectible>("MinesCollectible");
   TypeRegistry::RegisterComponent<CrackedGlass>("CrackedGlass");
