@@ -14,6 +14,7 @@
 #include "defense/WeaponManager.h"
 #include "economy/CoinAnimator.h"
 #include "economy/CoinManager.h"
+#include "economy/ItemManager.h"
 #include "economy/UIManager.h"
 #include "economy/UpgradeManager.h"
 #include "framework/AnimationEvents.h"
@@ -77,6 +78,7 @@ void RegisterGameTypes() {
   TypeRegistry::RegisterComponent<UpgradeManager>("UpgradeManager");
   TypeRegistry::RegisterComponent<CoinManager>("CoinManager");
   TypeRegistry::RegisterComponent<CoinAnimator>("CoinAnimator");
+  TypeRegistry::RegisterComponent<ItemManager>("ItemManager");
   TypeRegistry::RegisterComponent<BombCollectible>("BombCollectible");
   TypeRegistry::RegisterComponent<MinesCollectible>("MinesCollectible");
   TypeRegistry::RegisterComponent<CrackedGlass>("CrackedGlass");
