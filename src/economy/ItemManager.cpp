@@ -4,6 +4,7 @@
 #include <cctype>
 #include <string>
 
+#include "economy/ItemPictures.h"
 #include "framework/Extentions.h"
 #include "framework/GameController.h"
 #include "platform/core/Log.h"
@@ -68,6 +69,7 @@ void ItemManager::Describe(engine::reflect::TypeBuilder<ItemManager>& type) {
 }
 
 void ItemManager::OnAwake() {
+  ItemPictures::Add();
   onGameFinish_ = GameController::OnGameFinish.Subscribe(this, &ItemManager::ItemManagerOnGameFinish);
   if (engine::Text* title = _titleText.get()) SetAlpha(*title, 0.0f);
 }

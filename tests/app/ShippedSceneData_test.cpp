@@ -17,6 +17,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/ParticleEffect.h"
+#include "platform/render/TextureLibrary.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/reflect/TypeRegistry.h"
@@ -138,6 +139,8 @@ TEST_F(ShippedSceneData, TheServicesHaveWhatTheSceneMustGiveThem) {
   EXPECT_TRUE(CoinAnimator::Instance()->ready());
   const ItemManager* items = ItemManager::Instance();
   EXPECT_FALSE(items->items().empty());
+  for (const ItemManager::Item& item : items->items())
+    EXPECT_NE(TextureLibrary::Find(item.itemImage), 0u) << item.name << " has a picture to fill";
   EXPECT_TRUE(items->_itemSlider);
   EXPECT_TRUE(items->_titleText);
   EXPECT_TRUE(items->_progressText);
