@@ -27,7 +27,8 @@ void CoinManager::Describe(engine::reflect::TypeBuilder<CoinManager>& type) {
   type.Field("_coinsText", &CoinManager::_coinsText).Field("_earnedCoinsText", &CoinManager::_earnedCoinsText);
   type.Operation("AddCoinsOnVictory", &CoinManager::AddCoinsOnVictory)
       .Operation("AddCoins", &CoinManager::AddCoins)
-      .Operation("UseCoins", +[](CoinManager& coins, int amount) { coins.UseCoins(amount); });
+      .Operation(
+          "UseCoins", +[](CoinManager& coins, int amount) { coins.UseCoins(amount); });
 }
 
 void CoinManager::OnAwake() {
@@ -90,30 +91,29 @@ void CoinManager::AddCoinsOnVictory() {
   // (UpdateCoinsText) does not cut it short.
   if (engine::Text* earned = _earnedCoinsText.get()) {
     engine::Ref<engine::Text> label(earned);
-    engine::TweenTable::ValueTo(earned->sceneObject(),
-                                {{"from", 0},
-                                 {"to", kVictoryCoins},
-                                 {"time", n > 0 && d > 0.0f ? static_cast<double>(n) * d : 0.0},
-                                 {"delay", kPayoutDelay},
-                                 {"easetype", "linear"},
-                                 {"onupdate", std::function<void(float)>([label](float value) {
-                                    if (label) label->SetText("+" + Whole(value));
-                                  })}});
+    engine::TweenTable::ValueTo(earned->sceneObject(), {{"from", 0},
+                                                        {"to", kVictoryCoins},
+                                                        {"time", n > 0 && d > 0.0f ? static_cast<double>(n) * d : 0.0},
+                                                        {"delay", kPayoutDelay},
+                                                        {"easetype", "linear"},
+                                                        {"onupdate", std::function<void(float)>([label](float value) {
+                                                           if (label) label->SetText("+" + Whole(value));
+                                                         })}});
   }
   if (animator) animator->AnimateCoins();
 
   const int before = coins_;
   const int after = engine::SaturatingAdd(before, kVictoryCoins);
   engine::Ref<CoinManager> manager(this);
-  engine::TweenTable::ValueTo(sceneObject(), {{"from", before},
-                                              {"to", after},
-                                              {"time", kCountTime},
-                                              {"delay", std::max(0.0, static_cast<double>(animator ? animator->Delay() : 0.0f)) +
-                                                            kPayoutDelay},
-                                              {"easetype", "linear"},
-                                              {"onupdate", std::function<void(float)>([manager](float value) {
-                                                 if (manager) manager->ShowCoins(value);
-                                               })}});
+  engine::TweenTable::ValueTo(
+      sceneObject(), {{"from", before},
+                      {"to", after},
+                      {"time", kCountTime},
+                      {"delay", std::max(0.0, static_cast<double>(animator ? animator->Delay() : 0.0f)) + kPayoutDelay},
+                      {"easetype", "linear"},
+                      {"onupdate", std::function<void(float)>([manager](float value) {
+                         if (manager) manager->ShowCoins(value);
+                       })}});
   SetCoins(after);
   lastPayout_ = engine::SaturatingAdd(lastPayout_, after - before);
 }

@@ -145,12 +145,11 @@ void ItemManager::UnlockItemWithProgress() {
     title->SetText(_useItemNameAsTitle ? Upper(item->name) + kUnlockedSuffix : kNewItemTitle);
   engine::Ref<engine::Slider> filling(slider);
   engine::Ref<ItemManager> self(this);
-  engine::Tweens::To(
-      [filling] { return filling ? filling->value() : 0.0f; },
-      [filling](float value) {
-        if (filling) filling->SetValue(value);
-      },
-      static_cast<float>(_to), kFillTime, slider)
+  engine::Tweens::To([filling] { return filling ? filling->value() : 0.0f; },
+                     [filling](float value) {
+                       if (filling) filling->SetValue(value);
+                     },
+                     static_cast<float>(_to), kFillTime, slider)
       .OnUpdate([self] {
         if (self) self->UpdateProgressText();
       })

@@ -41,7 +41,7 @@ Rgba Helmet(float u, float v) {
   const bool guards = v >= -0.75f && v < -0.1f && std::abs(u) >= 0.45f && std::abs(u) <= 0.8f;
   if (!dome && !guards) return kClear;
   if (dome && v < 0.1f && v > -0.05f && std::abs(u) < 0.6f) return {40, 44, 52, 255};  // the visor's slit
-  if (dome && std::abs(u) < 0.07f && v > 0.1f) return {228, 87, 46, 255};             // the crest
+  if (dome && std::abs(u) < 0.07f && v > 0.1f) return {228, 87, 46, 255};              // the crest
   const auto shade = static_cast<std::uint8_t>(150 + 60 * std::clamp(v + 0.2f, 0.0f, 1.0f));
   return {shade, shade, static_cast<std::uint8_t>(shade + 20), 255};
 }

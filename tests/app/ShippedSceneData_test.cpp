@@ -16,15 +16,15 @@
 #include "framework/SoundConstants.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/reflect/TypeRegistry.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/render/TextureLibrary.h"
-#include "platform/ui/Slider.h"
-#include "platform/ui/Text.h"
-#include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/CallbackList.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/storage/Prefs.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
 #include "services/AudioManager.h"
 #include "support/GameSceneFixture.h"
 
@@ -104,9 +104,9 @@ TEST_F(ShippedSceneData, TheSoundTableNamesEverySoundOnceWithTheRampingOneSecond
   }
   // The pay pads raise the pitch of the second entry while "DashUp" plays.
   const std::vector<std::string> expected = {
-      std::string(SoundConstants::Clip_Fall),         std::string(SoundConstants::Clip_DashUp),
-      std::string(SoundConstants::Clip_UpgradeSound), std::string(SoundConstants::Clip_Pusher),
-      std::string(SoundConstants::Clip_Confetti),     std::string(SoundConstants::Clip_Crack),
+      std::string(SoundConstants::Clip_Fall),          std::string(SoundConstants::Clip_DashUp),
+      std::string(SoundConstants::Clip_UpgradeSound),  std::string(SoundConstants::Clip_Pusher),
+      std::string(SoundConstants::Clip_Confetti),      std::string(SoundConstants::Clip_Crack),
       std::string(SoundConstants::Clip_LevelComplete), std::string(SoundConstants::Clip_StackUp),
       std::string(SoundConstants::Clip_Break),
   };

@@ -121,7 +121,7 @@ TEST_F(CoinsTest, TheVictoryPayoutFollowsItsTimeline) {
     std::size_t coinsShown;
   };
   const Moment timeline[] = {
-      {0.1f, 0, 100, 1},  {1.1f, 225, 100, 6},  {2.1f, 475, 100, 10}, {2.5f, 500, 100, 10},
+      {0.1f, 0, 100, 1},    {1.1f, 225, 100, 6}, {2.1f, 475, 100, 10}, {2.5f, 500, 100, 10},
       {3.1f, 500, 100, 10}, {3.3f, 500, 100, 0}, {3.9f, 500, 350, 0},  {4.6f, 500, 600, 0},
   };
   float now = 0.0f;

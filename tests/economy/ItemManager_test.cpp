@@ -144,8 +144,8 @@ TEST_F(ItemsTest, TheDisplayFillsTheItemAndCelebratesAnUnlock) {
       {"first half", MakeItem("Shield", 50), 0, false, "PROGRESS : 50%", "NEW ITEM UNLOCKED", false},
       {"second half", MakeItem("Shield", 50), 50, false, "PROGRESS : 100%", "NEW ITEM UNLOCKED", true},
       {"a maximum of 200", MakeItem("Banner", 50, 200), 100, false, "PROGRESS : 75%", "NEW ITEM UNLOCKED", false},
-      {"a step past the maximum", MakeItem("Golden Helmet", 40), 80, true, "PROGRESS : 100%",
-       "GOLDEN HELMET UNLOCKED", true},
+      {"a step past the maximum", MakeItem("Golden Helmet", 40), 80, true, "PROGRESS : 100%", "GOLDEN HELMET UNLOCKED",
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

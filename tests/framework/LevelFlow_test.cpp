@@ -88,8 +88,7 @@ TEST_F(LevelFlow, TheWalletIsEmptyFromTheMomentTheLevelIsLeft) {
   };
   const Case cases[] = {
       {"focus lost after a win", true, [](World& w) { w.NotifyFocus(false); }},
-      {"an enemy falls in a retry", false,
-       [](World&) { UIManager::Instance()->OnGetMoney(Vec3(0.0f), 12, false); }},
+      {"an enemy falls in a retry", false, [](World&) { UIManager::Instance()->OnGetMoney(Vec3(0.0f), 12, false); }},
       {"a save asked for after a win", true, [](World&) { GameController::Instance()->SaveData(); }},
       {"the game quits in a retry", false, [](World& w) { w.Quit(); }},  // last: nothing follows a quit
   };
