@@ -12,6 +12,9 @@
 #include "defense/WaveManager.h"
 #include "defense/Waves.h"
 #include "defense/WeaponManager.h"
+#include "economy/CoinAnimator.h"
+#include "economy/CoinManager.h"
+#include "economy/ItemManager.h"
 #include "economy/UIManager.h"
 #include "economy/Unlockable.h"
 #include "economy/Upgradable.h"
@@ -81,6 +84,9 @@ void RegisterGameTypes() {
   TypeRegistry::RegisterComponent<UpgradePad>("UpgradePad");
   TypeRegistry::RegisterComponent<Unlockable>("Unlockable");
   TypeRegistry::RegisterComponent<Upgradable>("Upgradable");
+  TypeRegistry::RegisterComponent<CoinManager>("CoinManager");
+  TypeRegistry::RegisterComponent<CoinAnimator>("CoinAnimator");
+  TypeRegistry::RegisterComponent<ItemManager>("ItemManager");
   TypeRegistry::RegisterComponent<BombCollectible>("BombCollectible");
   TypeRegistry::RegisterComponent<MinesCollectible>("MinesCollectible");
   TypeRegistry::RegisterComponent<CrackedGlass>("CrackedGlass");

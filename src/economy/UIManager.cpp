@@ -6,6 +6,7 @@
 #include "framework/Extentions.h"
 #include "framework/GameController.h"
 #include "framework/LevelController.h"
+#include "framework/LevelManager.h"
 #include "framework/PlayerPrefsKey.h"
 #include "platform/core/Log.h"
 #include "platform/core/Saturating.h"
@@ -77,6 +78,7 @@ void UIManager::OnStart() {
   _gameController = GameController::Instance();
   if (GameController* controller = _gameController.get())
     onSaveData_ = controller->_SaveData.Subscribe(this, &UIManager::SaveMoney);
+  onLevelLeft_ = LevelManager::OnLevelLeft.Subscribe(this, &UIManager::Close);
   comboCount = 0;
   money = engine::Prefs::GetInt(PlayerPrefsKey::Money, 0);
   ShowBalance(money);
@@ -89,25 +91,37 @@ void UIManager::OnStart() {
   }
 }
 
+void UIManager::Close() {
+  closed_ = true;
+  tempMoney = 0;
+  money = 0;
+  ShowBalance(money);
+}
+
 void UIManager::ShowBalance(double value) {
   if (engine::Text* text = moneyText.get()) text->SetText(Extentions::Abbreviate(value));
 }
 
 void UIManager::SetMoney(int amount) {
+  if (closed_) return;
   tempMoney = money;
   money = engine::SaturatingAdd(money, amount);
   ShowBalance(money);
 }
 
 void UIManager::AddMoney() {
+  if (closed_) return;
   tempMoney = engine::SaturatingAdd(tempMoney, kAddMoneyAmount);
   money = engine::SaturatingAdd(money, kAddMoneyAmount);
   ShowBalance(money);
 }
 
-void UIManager::SaveMoney() { engine::Prefs::SetInt(PlayerPrefsKey::Money, money); }
+void UIManager::SaveMoney() {
+  if (!closed_) engine::Prefs::SetInt(PlayerPrefsKey::Money, money);
+}
 
 void UIManager::OnGetMoney(Vec3 pos, int amount, bool isPushed) {
+  if (closed_) return;  // a fall in the transition pays into no level
   tempMultiplier = multiplier * static_cast<float>(amount);
   tempMoney = money;
   money = engine::SaturatingAdd(money, engine::SaturatingInt(tempMultiplier));  // 12 x 0.7 pays 8

@@ -63,6 +63,10 @@ class UIManager : public KORVEL::Singleton<UIManager> {
   engine::Ref<PoolManager> _poolManager;
   engine::Ref<GameController> _gameController;
   engine::Subscription onSaveData_;
+  engine::Subscription onLevelLeft_;
+  // The level has been left: the balance is 0 and stays so, and nothing is stored, until the
+  // next level's wallet starts.
+  bool closed_ = false;
 
  public:
   float multiplier = 1.0f;
@@ -75,6 +79,7 @@ class UIManager : public KORVEL::Singleton<UIManager> {
   void OnStart() override;
 
  private:
+  void Close();
   void ShowBalance(double value);
   // One pickup from the fallen enemy's place on screen to the counter's icon.
   void FlyPickup(const engine::Vec3& from);

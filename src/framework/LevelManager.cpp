@@ -43,6 +43,7 @@ void LevelManager::ShowTransition(bool shown) {
 
 void LevelManager::RestartLevel() {
   KORVEL::SaveSystem::ClearData();
+  OnLevelLeft.Invoke();  // the wallet empties itself
   engine::Prefs::DeleteKey(KORVEL::PlayerPrefsKey::Money);
   engine::Tweens::KillAll(false);
   StartRoutine(LoadLevelAsynchronously(_activeSceneName));

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "framework/GameStatics.h"
 #include "framework/Singleton.h"
 #include "platform/core/Ref.h"
 #include "platform/routine/Routine.h"
@@ -21,6 +22,9 @@ class LevelManager : public KORVEL::Singleton<LevelManager> {
   static constexpr float kTransitionSeconds = 1.0f;
 
   static inline std::string _activeSceneName;
+  // The level is being left for a new one (a win, a retry, a level button): what the level
+  // accumulated must be gone before the transition, in which a save may still happen.
+  static inline KORVEL::GameEvent<> OnLevelLeft;
 
   engine::Ref<engine::Animator> _transition;
   // The transition canvas the manager carries (shown while a level loads and just after).

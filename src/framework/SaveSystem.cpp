@@ -1,5 +1,10 @@
 #include "framework/SaveSystem.h"
 
+#include <algorithm>
+#include <map>
+#include <tuple>
+#include <vector>
+
 #include "platform/core/Log.h"
 #include "platform/reflect/Binary.h"
 #include "platform/reflect/JsonText.h"
@@ -68,6 +73,43 @@ bool SaveFolderIsOwn(const std::string& folder) {
 
 void WarnOfRecordLink(const std::string& path, std::string_view consequence) {
   engine::Log::Warning("SaveSystem: the record " + path + " is a symbolic link; " + std::string(consequence));
+}
+
+// A damaged copy as Files::MoveAside names it: "<record file>.damaged-<YYYYmmdd-HHMMSS>" with
+// "-<n>" for the n-th copy in the same second.
+struct DamagedCopy {
+  std::string record;
+  std::string stamp;
+  long number = 0;
+  std::string name;
+
+  // Newest first.
+  bool operator<(const DamagedCopy& other) const {
+    return std::tie(other.stamp, other.number) < std::tie(stamp, number);
+  }
+};
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::optional<DamagedCopy> AsDamagedCopy(const std::string& name) {
+  static constexpr std::string_view kMark = ".damaged-";
+  static constexpr std::size_t kStampLength = 15;  // YYYYmmdd-HHMMSS
+  const std::size_t mark = name.rfind(kMark);
+  if (mark == std::string::npos) return std::nullopt;
+  const std::string record = name.substr(0, mark);
+  const std::string_view rest = std::string_view(name).substr(mark + kMark.size());
+  if (!IsRecordFile(record) || rest.size() < kStampLength) return std::nullopt;
+  const std::string_view stamp = rest.substr(0, kStampLength);
+  if (!AllDigits(stamp.substr(0, 8)) || stamp[8] != '-' || !AllDigits(stamp.substr(9))) return std::nullopt;
+  const std::string_view suffix = rest.substr(kStampLength);
+  long number = 0;
+  if (!suffix.empty()) {
+    if (suffix.front() != '-' || !AllDigits(suffix.substr(1)) || suffix.size() > 10) return std::nullopt;
+    number = std::stol(std::string(suffix.substr(1)));
+  }
+  return DamagedCopy{record, std::string(stamp), number, name};
 }
 
 bool KeptByClearData(std::string_view name) {
@@ -169,12 +211,26 @@ void SaveSystem::KeepDamaged(std::string_view fileName, SaveMode form, const std
 void SaveSystem::ClearData() {
   const std::string folder = SAVE_FOLDER();
   if (!SaveFolderIsOwn(folder)) return;
+  std::map<std::string, std::vector<DamagedCopy>> damaged;
   for (const std::string& name : engine::Files::ListEntries(folder)) {
+    if (std::optional<DamagedCopy> copy = AsDamagedCopy(name)) {
+      damaged[copy->record].push_back(std::move(*copy));
+      continue;
+    }
     if (!IsRecordFile(name) || KeptByClearData(name)) continue;
     const std::string path = folder + name;
     const engine::Files::EntryKind kind = engine::Files::KindOf(path);
     if (kind == engine::Files::EntryKind::File) engine::Files::DeleteFile(path);
     if (kind == engine::Files::EntryKind::Link) WarnOfRecordLink(path, "left it and what it points at alone");
+  }
+  // A record that keeps being damaged would otherwise fill the folder with copies.
+  for (auto& [record, copies] : damaged) {
+    if (copies.size() <= kKeptDamagedCopies) continue;
+    std::sort(copies.begin(), copies.end());
+    for (std::size_t i = kKeptDamagedCopies; i < copies.size(); ++i) {
+      const std::string path = folder + copies[i].name;
+      if (engine::Files::KindOf(path) == engine::Files::EntryKind::File) engine::Files::DeleteFile(path);
+    }
   }
 }
 

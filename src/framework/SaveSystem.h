@@ -78,10 +78,14 @@ class SaveSystem {
     return Load(fileName, _mode == SaveMode::JSON ? SaveMode::JSON : SaveMode::Binary, result);
   }
 
+  // Damaged copies of one record kept beside it; older ones go at the next ClearData.
+  static constexpr std::size_t kKeptDamagedCopies = 3;
+
   // Deletes the record files directly inside the save folder except "PusherDistance.txt" and
   // "PusherLength.txt". Only what the game could have written goes: regular files named as a
-  // record (a plain record name with ".txt" or ".fun"). Other files (kept damaged copies among
-  // them), sub-folders and links stay, and nothing is deleted when the save folder is a link.
+  // record (a plain record name with ".txt" or ".fun"). Of the damaged copies kept aside, the
+  // newest kKeptDamagedCopies of each record stay and older ones go. Other files, sub-folders and
+  // links stay, and nothing is deleted when the save folder is a link.
   static void ClearData();
 
   // Non-empty, at most kMaxFileNameLength bytes, no separator, no "..", no control character.

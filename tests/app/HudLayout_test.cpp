@@ -33,6 +33,7 @@ const Element kHud[] = {
     {"HUD/EnemyText", "999/999", nullptr},   {"HUD/Money", "1000K", "Amount"},
     {"HUD/Combo", "Combo \n99", nullptr},    {"HUD/Notification", "NOT ENOUGH MONEY", "Text"},
     {"HUD/PushButton", "PUSH", "Label"},     {"SettingsScreen/SettingsButton", "MENU", "Label"},
+    {"HUD/Coins", "99999", "Amount"},
 };
 
 struct ScreenCase {

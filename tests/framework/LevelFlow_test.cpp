@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
+#include "economy/UIManager.h"
 #include "economy/UnlockableData.h"
 #include "framework/GameController.h"
 #include "framework/LevelController.h"
@@ -74,6 +76,40 @@ TEST_F(LevelFlow, ALossKeepsTheIndexAndARetryStartsWithAnEmptyWallet) {
   Press("RetryButton");
   EXPECT_FALSE(Prefs::HasKey(PlayerPrefsKey::Money));
   EXPECT_EQ(ShownLevels(), std::vector<std::string>{"Level3"});
+}
+
+// The balance goes the moment the level is left, so that a save in the second of transition
+// (focus lost, an enemy falling, the game quitting) cannot write it back for the next level.
+TEST_F(LevelFlow, TheWalletIsEmptyFromTheMomentTheLevelIsLeft) {
+  struct Case {
+    const char* what;
+    bool win;
+    std::function<void(World&)> during;
+  };
+  const Case cases[] = {
+      {"focus lost after a win", true, [](World& w) { w.NotifyFocus(false); }},
+      {"an enemy falls in a retry", false, [](World&) { UIManager::Instance()->OnGetMoney(Vec3(0.0f), 12, false); }},
+      {"a save asked for after a win", true, [](World&) { GameController::Instance()->SaveData(); }},
+      {"the game quits in a retry", false, [](World& w) { w.Quit(); }},  // last: nothing follows a quit
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoadShippedScene();
+    UIManager* wallet = UIManager::Instance();
+    wallet->SetMoney(340);
+    wallet->SaveMoney();
+    GameController::Instance()->Result(c.win);
+    LevelManager::Instance()->RestartLevel();
+    EXPECT_EQ(wallet->money, 0) << "at once";
+    Seconds(0.5f);
+    c.during(world());
+    EXPECT_EQ(wallet->money, 0);
+    EXPECT_FALSE(Prefs::HasKey(PlayerPrefsKey::Money));
+    if (world().quitRequested()) break;
+    Seconds(0.6f);
+    ASSERT_NE(UIManager::Instance(), wallet) << "the next level has loaded";
+    EXPECT_EQ(UIManager::Instance()->money, 0);
+  }
 }
 
 TEST_F(LevelFlow, TheSceneReloadsOnlyAfterTheOneSecondTransition) {

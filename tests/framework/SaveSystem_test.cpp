@@ -323,6 +323,39 @@ TEST_F(SaveSystemTest, ClearDataKeepsOnlyThePusherRecordsWhateverTheOrder) {
   EXPECT_TRUE(log.Lines().empty());
 }
 
+// A record that is damaged again and again keeps only its newest few copies, newest by the time
+// in the name and then by the number of the copy in that second.
+TEST_F(SaveSystemTest, ClearDataKeepsOnlyTheNewestDamagedCopiesOfEachRecord) {
+  static_assert(SaveSystem::kKeptDamagedCopies == 3);
+  const std::vector<std::string> deleted = {
+      "Zone.txt.damaged-20250101-000000",
+      "Zone.txt.damaged-20270101-120000",
+      "Zone.txt.damaged-20270101-120000-1",
+      "Zone.txt.damaged-20270101-120000-2",
+  };
+  const std::vector<std::string> kept = {
+      "Zone.txt.damaged-20270101-120000-3",
+      "Zone.txt.damaged-20270101-120000-4",
+      "Zone.txt.damaged-20270101-120000-10",
+      "Cannon.fun.damaged-20200101-000000",  // another record's copies count on their own
+      "Cannon.fun.damaged-20210101-000000",
+      "PusherLength.txt",
+      "Zone.txt.damaged-notes",  // not a copy the game made
+      "notes.txt.damaged-20200101-000000x",
+  };
+  std::vector<std::string> all = deleted;
+  all.insert(all.end(), kept.begin(), kept.end());
+  std::shuffle(all.begin(), all.end(), std::mt19937(7));
+  for (const std::string& name : all) ASSERT_TRUE(WriteFileAtomic(Saved(name), name));
+
+  SaveSystem::ClearData();
+
+  std::vector<std::string> expected = kept;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(SavedFiles(), expected);
+  EXPECT_TRUE(log.Lines().empty());
+}
+
 TEST_F(SaveSystemTest, ClearDataWithoutASaveFolderDoesNothing) {
   fs::remove_all(temp.File("Saves"));
   SaveSystem::ClearData();
