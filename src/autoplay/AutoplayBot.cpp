@@ -1,5 +1,8 @@
 #include "autoplay/AutoplayBot.h"
 
+#include "economy/CoinManager.h"
+#include "economy/UpgradeManager.h"
+
 #include "framework/GameController.h"
 #include "framework/LevelController.h"
 #include "platform/app/World.h"
@@ -48,7 +51,9 @@ void AutoplayBot::OnUpdate() {
   TapVictoryButton();
   reader_.Read(sceneObject().scene(), view_);
   Apply(brain_.Decide(view_, engine::Time::deltaTime()));
+  BuyFromPanel();
   log_.Observe(reader_.waves(), reader_.TakeNewFalls(), view_.money);
+  reader_.ReportPurchases(log_);
   log_.ObservePlayer(view_.player.fallen);
   log_.WatchProgress(engine::Time::timeAsDouble(), static_cast<int>(view_.enemies.size()), ErrandName(brain_.errand()));
 }
@@ -67,6 +72,19 @@ void AutoplayBot::OnGameFinish(bool isWin) {
   if (isWin) log_.LevelWon();
 }
 
+// With the panel open, one row a frame: the first row the bot buys that the wallet affords.
+void AutoplayBot::BuyFromPanel() {
+  UpgradeManager* panel = reader_.openPanel();
+  if (!panel) return;
+  for (std::size_t index = 0; index < panel->RowCount(); ++index) {
+    const UpgradeManager::RowView row = panel->Row(index);
+    if (!row.offered || row.complete || reader_.Refused(index) || !BotBuysRow(row.type) || row.price > view_.money)
+      continue;
+    if (!panel->Buy(static_cast<int>(index))) reader_.RefuseRow(index);
+    return;
+  }
+}
+
 void AutoplayBot::Apply(const BotCommand& command) {
   if (!input_) return;
   input_->SetAxis("Horizontal", command.stick.x);
@@ -74,7 +92,8 @@ void AutoplayBot::Apply(const BotCommand& command) {
   if (command.push) PressPush();
 }
 
-// The first button of the victory screen, tapped once at its centre.
+// The victory screen's coin claim first, then the first other button that can be pressed, each
+// tapped at its centre; going on tells the coin counter.
 void AutoplayBot::TapVictoryButton() {
   const GameController* game = sceneObject().scene().FindObjectOfType<GameController>();
   engine::SceneObject* panel = game ? game->victoryPanel.get() : nullptr;
@@ -82,12 +101,20 @@ void AutoplayBot::TapVictoryButton() {
   const bool due = victoryShownFor_ < kVictoryLook;
   victoryShownFor_ += engine::Time::unscaledDeltaTime();
   if (!due || victoryShownFor_ < kVictoryLook) return;
+  const engine::Button* tapped = nullptr;
   for (const engine::Button* button : panel->GetComponentsInChildren<engine::Button>()) {
-    const engine::RectTransform* rect = button->sceneObject().GetComponent<engine::RectTransform>();
-    if (!button->interactable() || !rect) continue;
-    const engine::PixelRect area = rect->worldRect();
-    input_->Click(engine::Vec2(area.x + 0.5f * area.width, area.y + 0.5f * area.height));
-    return;
+    if (!button->interactable() || !button->sceneObject().activeInHierarchy() ||
+        !button->sceneObject().GetComponent<engine::RectTransform>())
+      continue;
+    if (!tapped || button->sceneObject().name() == kClaimButton) tapped = button;
+  }
+  if (!tapped) return;
+  const engine::PixelRect area = tapped->sceneObject().GetComponent<engine::RectTransform>()->worldRect();
+  input_->Click(engine::Vec2(area.x + 0.5f * area.width, area.y + 0.5f * area.height));
+  if (tapped->sceneObject().name() == kClaimButton) {
+    victoryShownFor_ = kVictoryLook - kAfterClaim;  // the payout is stored at once; a glance, and on
+  } else {
+    log_.Coins(CoinManager::Coins());
   }
 }
 

@@ -25,6 +25,9 @@ class AutoplayBot : public engine::Component {
   static constexpr const char* kObjectName = "Autoplay";
   // How long the bot looks at the victory screen before it taps its button, in real seconds.
   static constexpr float kVictoryLook = 1.5f;
+  // The victory screen's button that pays the level's coins; the bot taps it before going on.
+  static constexpr const char* kClaimButton = "ClaimButton";
+  static constexpr float kAfterClaim = 0.2f;
 
   explicit AutoplayBot(std::ostream& out = std::cout);
   ~AutoplayBot() override;
@@ -49,6 +52,7 @@ class AutoplayBot : public engine::Component {
   void Apply(const BotCommand& command);
   void PressPush();
   void TapVictoryButton();
+  void BuyFromPanel();
 
   std::unique_ptr<engine::ScriptedInput> input_;
   SceneReader reader_;

@@ -205,9 +205,9 @@ bool BotBrain::KeepsDelivering(const BotView& view) const {
 }
 
 const SeenPad* BotBrain::PadBeingPaid(const BotView& view) const {
-  if (errand_ != BotErrand::Pay || view.money <= 0) return nullptr;
+  if (errand_ != BotErrand::Pay) return nullptr;
   for (const SeenPad& pad : view.pads)
-    if (pad.WantsMoney() && Steering::FlatDistance(pad.point, paying_) < kStandRadius) return &pad;
+    if (pad.TakesFrom(view.money) && Steering::FlatDistance(pad.point, paying_) < kStandRadius) return &pad;
   return nullptr;
 }
 

@@ -47,8 +47,11 @@ struct SeenPad {
   // What it still asks; for the panel, the cheapest row the bot would buy.
   int price = 0;
   bool open = true;  // shown and still taking money
+  // Zones and stations take money step by step; the panel sells a row only for its whole price.
+  bool paidInParts = true;
 
   bool WantsMoney() const { return open && price > 0; }
+  bool TakesFrom(int money) const { return WantsMoney() && money > 0 && (paidInParts || price <= money); }
 };
 
 enum class EnemyPose {

@@ -1,6 +1,7 @@
 #include "autoplay/PlayLog.h"
 
 #include <iomanip>
+#include <string_view>
 
 void PlayLog::StartLevel(int levelNumber) {
   levelNumber_ = levelNumber;
@@ -19,8 +20,10 @@ void PlayLog::Observe(const SeenWaves& waves, int newFalls, int money) {
     out_ << "wave " << waves.waveNumber << " started\n" << std::flush;
     moved_ = true;
   }
-  // Falls are the only income, so every rise of the balance is money earned.
+  // Falls are the only income and purchases the only spending, so every rise of the balance is
+  // money earned and every drop money spent.
   if (moneyKnown_ && money > lastMoney_) moneyEarned_ += money - lastMoney_;
+  if (moneyKnown_ && money < lastMoney_) moneySpent_ += lastMoney_ - money;
   lastMoney_ = money;
   moneyKnown_ = true;
   for (int i = 0; i < newFalls; ++i) {
@@ -65,12 +68,34 @@ void PlayLog::LevelWon() {
   out_ << "level " << levelNumber_ << " won\n" << std::flush;
 }
 
+void PlayLog::ZoneUnlocked(std::string_view zone) {
+  ++purchases_;
+  out_ << "zone " << zone << " unlocked\n" << std::flush;
+  moved_ = true;
+}
+
+void PlayLog::StationLevel(std::string_view station, int level) {
+  ++purchases_;
+  out_ << station << " level " << level << '\n' << std::flush;
+  moved_ = true;
+}
+
+void PlayLog::PanelRowLevel(UpgradeEmployeeType row, int level) {
+  ++purchases_;
+  std::string_view name = "row";
+  for (const auto& [rowName, value] : engine::reflect::EnumNames<UpgradeEmployeeType>::values)
+    if (value == row) name = rowName;
+  out_ << "panel " << name << " level " << level << '\n' << std::flush;
+  moved_ = true;
+}
+
+void PlayLog::Coins(int coins) { out_ << "coins " << coins << '\n' << std::flush; }
+
 void PlayLog::PrintSummary(double gameSeconds) {
   out_ << "summary: levels won " << levelsWon_ << ", waves " << wavesStarted_ << ", enemies fallen " << enemiesFallen_
-       << ", money earned " << moneyEarned_ << ", game time " << std::fixed << std::setprecision(1) << gameSeconds
-       << " s";
+       << ", money earned " << moneyEarned_ << ", money spent " << moneySpent_ << ", purchases " << purchases_
+       << ", game time " << std::fixed << std::setprecision(1) << gameSeconds << " s";
   if (playerFalls_ > 0) out_ << ", player falls " << playerFalls_;
   if (stalls_ > 0) out_ << ", stalls " << stalls_;
-  out_ << "\n"
-       << std::defaultfloat << std::flush;
+  out_ << "\n" << std::defaultfloat << std::flush;
 }

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "autoplay/SceneReader.h"
+#include "framework/UpgradeEmployeeType.h"
 
 // The bot's account of the game: one line per event worth seeing ("wave 2 started",
 // "enemy fallen, money 40", "level 1 won"), an error line when play has stood still, and a
@@ -23,6 +24,12 @@ class PlayLog {
   // Whether the character is off the level; each fall is told once.
   void ObservePlayer(bool fallen);
   void PrintSummary(double gameSeconds);
+  // Purchases, as the pads and the panel show them.
+  void ZoneUnlocked(std::string_view zone);
+  void StationLevel(std::string_view station, int level);
+  void PanelRowLevel(UpgradeEmployeeType row, int level);
+  // The coin counter as the level is left after a win.
+  void Coins(int coins);
 
   static constexpr double kStallSeconds = 120.0;
 
@@ -32,6 +39,8 @@ class PlayLog {
   int wavesStarted() const { return wavesStarted_; }
   int enemiesFallen() const { return enemiesFallen_; }
   long long moneyEarned() const { return moneyEarned_; }
+  long long moneySpent() const { return moneySpent_; }
+  int purchases() const { return purchases_; }
 
  private:
   std::ostream& out_;
@@ -44,6 +53,8 @@ class PlayLog {
   int wavesStarted_ = 0;
   int enemiesFallen_ = 0;
   long long moneyEarned_ = 0;
+  long long moneySpent_ = 0;
+  int purchases_ = 0;
   bool moved_ = true;  // something happened since the last look at the clock
   double lastProgress_ = 0.0;
   bool stallTold_ = false;

@@ -4,10 +4,14 @@
 #include <string_view>
 #include <utility>
 
+#include "autoplay/PlayLog.h"
 #include "defense/Canon.h"
 #include "defense/Enemy.h"
 #include "defense/WaveManager.h"
 #include "economy/UIManager.h"
+#include "economy/Unlockable.h"
+#include "economy/Upgradable.h"
+#include "economy/UpgradeManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/Node.h"
@@ -45,12 +49,17 @@ engine::Vec3 VisiblePosition(const Enemy& enemy) {
 }
 }  // namespace
 
+bool BotBuysRow(UpgradeEmployeeType type) {
+  return type == UpgradeEmployeeType::PlayerCapacity || type == UpgradeEmployeeType::CannonOperator;
+}
+
 void SceneReader::Read(engine::Scene& scene, BotView& view) {
   if (--framesToRescan_ <= 0) Rescan(scene);
   view.Clear();
   ReadPlayer(view.player);
   ReadShelves(view);
   ReadStations(view);
+  ReadPads(view);
   ReadEnemies(view);
   ReadZones(edges_, view.edges);
   ReadZones(drops_, view.drops);
@@ -71,6 +80,11 @@ void SceneReader::Forget() {
   drops_.clear();
   walls_.clear();
   enemies_.clear();
+  zones_.clear();
+  upgradeStations_.clear();
+  panel_.reset();
+  panelLevels_.clear();
+  panelRefused_.clear();
   waves_ = {};
   framesToRescan_ = 0;
 }
@@ -92,6 +106,75 @@ void SceneReader::Rescan(engine::Scene& scene) {
   FindZones(scene, kFenceTag, walls_);
   scene.FindObjectsOfType(foundEnemies_);
   for (Enemy* enemy : foundEnemies_) Track(*enemy);
+  scene.FindObjectsOfType(foundZones_);
+  for (Unlockable* zone : foundZones_)
+    if (std::none_of(zones_.begin(), zones_.end(), [&](const TrackedZone& known) { return known.zone == zone; }))
+      zones_.push_back({engine::Ref<Unlockable>(*zone), zone->IsUnlocked()});
+  scene.FindObjectsOfType(foundUpgradeStations_);
+  for (Upgradable* station : foundUpgradeStations_)
+    if (std::none_of(upgradeStations_.begin(), upgradeStations_.end(),
+                     [&](const TrackedStation& known) { return known.station == station; }))
+      upgradeStations_.push_back({engine::Ref<Upgradable>(*station), station->Level()});
+  if (!panel_) {
+    panel_ = scene.FindObjectOfType<UpgradeManager>();
+    panelLevels_.clear();
+    if (const UpgradeManager* panel = panel_.get())
+      for (std::size_t row = 0; row < panel->RowCount(); ++row) panelLevels_.push_back(panel->Row(row).level);
+  }
+}
+
+void SceneReader::ReadPads(BotView& view) const {
+  for (const TrackedZone& tracked : zones_)
+    if (const Unlockable* zone = tracked.zone.get(); zone && zone->IsOffered())
+      view.pads.push_back({PadKind::Zone, zone->PadPosition(), zone->PriceLeft(), true, true});
+  for (const TrackedStation& tracked : upgradeStations_)
+    if (const Upgradable* station = tracked.station.get(); station && Shown(*station) && !station->AtMaximum())
+      view.pads.push_back({PadKind::Station, station->PadPosition(), station->PriceLeft(), true, true});
+  const UpgradeManager* panel = panel_.get();
+  if (!panel) return;
+  const std::optional<engine::Bounds3> pad = panel->PadBounds();
+  if (!pad) return;
+  int cheapest = 0;
+  for (std::size_t index = 0; index < panel->RowCount(); ++index) {
+    const UpgradeManager::RowView row = panel->Row(index);
+    if (row.offered && !row.complete && !Refused(index) && BotBuysRow(row.type) &&
+        (cheapest == 0 || row.price < cheapest))
+      cheapest = row.price;
+  }
+  if (cheapest > 0) view.pads.push_back({PadKind::Panel, pad->center, cheapest, true, false});
+}
+
+void SceneReader::RefuseRow(std::size_t index) {
+  if (panelRefused_.size() <= index) panelRefused_.resize(index + 1, false);
+  panelRefused_[index] = true;
+}
+
+UpgradeManager* SceneReader::openPanel() const {
+  UpgradeManager* panel = panel_.get();
+  return panel && panel->IsOpen() ? panel : nullptr;
+}
+
+void SceneReader::ReportPurchases(PlayLog& log) {
+  for (TrackedZone& tracked : zones_) {
+    const Unlockable* zone = tracked.zone.get();
+    if (!zone || tracked.unlocked || !zone->IsUnlocked()) continue;
+    tracked.unlocked = true;
+    log.ZoneUnlocked(zone->sceneObject().name());
+  }
+  for (TrackedStation& tracked : upgradeStations_) {
+    const Upgradable* station = tracked.station.get();
+    if (!station || station->Level() == tracked.level) continue;
+    tracked.level = station->Level();
+    log.StationLevel(station->sceneObject().name(), tracked.level);
+  }
+  const UpgradeManager* panel = panel_.get();
+  if (!panel) return;
+  for (std::size_t index = 0; index < panel->RowCount() && index < panelLevels_.size(); ++index) {
+    const UpgradeManager::RowView row = panel->Row(index);
+    if (row.level == panelLevels_[index]) continue;
+    panelLevels_[index] = row.level;
+    log.PanelRowLevel(row.type, row.level);
+  }
 }
 
 void SceneReader::Track(Enemy& enemy) {

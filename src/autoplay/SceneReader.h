@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "autoplay/BotView.h"
+#include "framework/UpgradeEmployeeType.h"
 #include "platform/core/Ref.h"
 
 namespace engine {
@@ -14,13 +15,17 @@ class Scene;
 namespace engine {
 class Collider;
 class SceneObject;
-}
+}  // namespace engine
 
 class Canon;
 class Enemy;
+class PlayLog;
 class PlayerController;
 class Shelf;
 class UIManager;
+class Unlockable;
+class Upgradable;
+class UpgradeManager;
 class WaveManager;
 
 // Where the waves stand, as the wave label and counter show it.
@@ -30,6 +35,10 @@ struct SeenWaves {
   int enemiesLeft = 0;      // of the running wave
   bool lastWaveOn = false;  // the wave that wins the level is running
 };
+
+// The panel rows the bot buys: what makes its play stronger today (a bigger stack, operators at the
+// cannons), not the workers and the UFO operator, whose rows hire nobody yet.
+bool BotBuysRow(UpgradeEmployeeType type);
 
 // Reads the loaded scene into the bot's view. What the level holds (player, shelves, stations,
 // wallet, waves, enemies, the tagged edge and drop zones, the fence) is looked up again every kRescanFrames
@@ -42,6 +51,14 @@ class SceneReader {
   void Read(engine::Scene& scene, BotView& view);
   // Enemies seen falling out of the level since the last call.
   int TakeNewFalls();
+  // Tells `log` of every zone opened, station level gained and panel row bought since the last
+  // call, as the pads and the panel show them.
+  void ReportPurchases(PlayLog& log);
+  // The panel, when it is open on screen (the player has waited on its pad).
+  UpgradeManager* openPanel() const;
+  // A row the panel would not sell (its button refuses): the bot no longer goes to buy it.
+  void RefuseRow(std::size_t index);
+  bool Refused(std::size_t index) const { return index < panelRefused_.size() && panelRefused_[index]; }
   const SeenWaves& waves() const { return waves_; }
   // Drops every handle, for a scene that is about to be replaced.
   void Forget();
@@ -61,6 +78,7 @@ class SceneReader {
   void ReadShelves(BotView& view) const;
   void ReadStations(BotView& view) const;
   void ReadEnemies(BotView& view);
+  void ReadPads(BotView& view) const;
   static void ReadZones(const std::vector<engine::Ref<engine::Collider>>& zones, std::vector<engine::Bounds3>& into);
   void ReadWaves();
 
@@ -73,6 +91,22 @@ class SceneReader {
   std::vector<engine::Ref<engine::Collider>> drops_;
   std::vector<engine::Ref<engine::Collider>> walls_;
   std::vector<TrackedEnemy> enemies_;
+  // Pads with what they showed when last reported.
+  struct TrackedZone {
+    engine::Ref<Unlockable> zone;
+    bool unlocked = false;
+  };
+  struct TrackedStation {
+    engine::Ref<Upgradable> station;
+    int level = 0;
+  };
+  std::vector<TrackedZone> zones_;
+  std::vector<TrackedStation> upgradeStations_;
+  engine::Ref<UpgradeManager> panel_;
+  std::vector<int> panelLevels_;
+  std::vector<bool> panelRefused_;
+  std::vector<Unlockable*> foundZones_;
+  std::vector<Upgradable*> foundUpgradeStations_;
   // What the scene search found, kept between rescans so that they allocate nothing once grown.
   std::vector<Shelf*> foundShelves_;
   std::vector<Canon*> foundStations_;

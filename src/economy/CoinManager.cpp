@@ -20,6 +20,13 @@ namespace {
 
 std::string Whole(float value) { return std::to_string(static_cast<long long>(value)); }
 
+// "+12": built by appending, since the optimiser misjudges the size of a concatenated temporary.
+std::string Signed(float value) {
+  std::string text = "+";
+  text += Whole(value);
+  return text;
+}
+
 }  // namespace
 
 void CoinManager::Describe(engine::reflect::TypeBuilder<CoinManager>& type) {
@@ -97,7 +104,7 @@ void CoinManager::AddCoinsOnVictory() {
                                                         {"delay", kPayoutDelay},
                                                         {"easetype", "linear"},
                                                         {"onupdate", std::function<void(float)>([label](float value) {
-                                                           if (label) label->SetText("+" + Whole(value));
+                                                           if (label) label->SetText(Signed(value));
                                                          })}});
   }
   if (animator) animator->AnimateCoins();

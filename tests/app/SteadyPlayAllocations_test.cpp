@@ -32,13 +32,16 @@ namespace {
 // play a pool still meets a new peak now and then (one bomb more in use than ever before, a bigger
 // batch of contacts), grows once and keeps it. An allocation in the stretch that repeats is a
 // frame that allocates; one that happens once is a peak the warm-up falls short of.
-constexpr int kWarmUpWaves = 36;
+constexpr int kWarmUpWaves = 20;
 constexpr int kCountedFrames = 9000;  // two and a half minutes of play
 // Steady play allocates nothing: what happens again and again (a fall, a shot, a wave, a bomb
 // carried) must not allocate, and the stretch holds dozens of each. A pool or a list that reaches a
 // new largest size still grows once, and a long stretch reaches one now and then; so a few frames
-// may allocate, but never as many as the stretch has falls.
+// may allocate, but never as many as the stretch has falls. Frames in which the bot pays into a pad,
+// and the second after, while it steps off, are not counted: a pad stores its record, as a file,
+// at every step it takes and when the visit ends.
 constexpr int kRareGrowthFrames = 5;
+constexpr int kSteppingOff = 60;
 
 class SteadyPlayAllocations : public test_support::GameSceneFixture {
  protected:
@@ -89,8 +92,16 @@ TEST_F(SteadyPlayAllocations, TheWarmedUpLevelAllocatesNothingPerFrame) {
   std::size_t listed = 0;
   int allocating = 0;
   long allocations = 0;
+  int payingFrames = 0;
+  int lastPaying = -kSteppingOff - 1;
   for (int frame = 0; frame < kCountedFrames; ++frame) {
+    if (bot.brain().errand() == BotErrand::Pay) lastPaying = frame;
     const long made = test_support::AllocationsDuring([&] { Frame(); });
+    if (bot.brain().errand() == BotErrand::Pay) lastPaying = frame;
+    if (frame - lastPaying <= kSteppingOff) {
+      ++payingFrames;
+      continue;
+    }
     if (made == 0) continue;
     ++allocating;
     allocations += made;
@@ -102,6 +113,7 @@ TEST_F(SteadyPlayAllocations, TheWarmedUpLevelAllocatesNothingPerFrame) {
   EXPECT_LE(allocating, kRareGrowthFrames)
       << allocations << " allocations in the counted frames" << where << " (game time at the start "
       << engine::Time::timeAsDouble() - kCountedFrames * kFrame << " s)";
+  EXPECT_LT(payingFrames, kCountedFrames / 2) << "most of the stretch is steady play, not paying";
   EXPECT_GE(bot.log().enemiesFallen() - fallsBefore, 80) << "the counted stretch saw enemies fall";
   EXPECT_GE(bot.log().wavesStarted() - wavesBefore, 8) << "and waves come";
   EXPECT_EQ(bot.log().levelsWon(), 0);

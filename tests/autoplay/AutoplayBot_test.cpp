@@ -101,7 +101,7 @@ TEST_F(AutoplayBotTest, ReportsFallsAndTheWinAndSummarisesAtTheEnd) {
   const std::string told = out_.str();
   EXPECT_NE(told.find("enemy fallen, money 0\n"), std::string::npos) << told;
   EXPECT_NE(told.find("level 3 won\n"), std::string::npos) << told;
-  EXPECT_NE(told.find("summary: levels won 1, waves 0, enemies fallen 1, money earned 0, game time "),
+  EXPECT_NE(told.find("summary: levels won 1, waves 0, enemies fallen 1, money earned 0, money spent 0, purchases 0, game time "),
             std::string::npos)
       << told;
   LevelController::LevelIndex = 0;

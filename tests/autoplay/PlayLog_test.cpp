@@ -72,10 +72,23 @@ TEST_F(PlayLogTest, SummaryNamesEveryFigure) {
   log_.StartLevel(1);
   log_.Observe(Waves(1, 1), 0, 0);
   log_.Observe(Waves(1, 0), 1, 20);
+  log_.Observe(Waves(1, 0), 0, 5);  // a zone took 15
+  log_.ZoneUnlocked("Shelf2Zone");
   log_.LevelWon();
   out_.str("");
   log_.PrintSummary(312.46);
-  EXPECT_EQ(out_.str(), "summary: levels won 1, waves 1, enemies fallen 1, money earned 20, game time 312.5 s\n");
+  EXPECT_EQ(out_.str(),
+            "summary: levels won 1, waves 1, enemies fallen 1, money earned 20, money spent 15, purchases 1, game "
+            "time 312.5 s\n");
+}
+
+TEST_F(PlayLogTest, TellsEachPurchaseOnALineOfItsOwn) {
+  log_.ZoneUnlocked("Cannon2Zone");
+  log_.StationLevel("WidthStation", 3);
+  log_.PanelRowLevel(UpgradeEmployeeType::CannonOperator, 2);
+  log_.Coins(1500);
+  EXPECT_EQ(out_.str(), "zone Cannon2Zone unlocked\nWidthStation level 3\npanel CannonOperator level 2\ncoins 1500\n");
+  EXPECT_EQ(log_.purchases(), 3);
 }
 
 // Play that stands still with enemies in the level is told once as an error line, and again only
