@@ -16,10 +16,6 @@
 
 namespace {
 
-// The enemy a collider belongs to: its body collider sits on the enemy's root, its ragdoll parts
-// (the hips among them) below it.
-Enemy* EnemyOf(engine::Collider& collider) { return collider.sceneObject().GetComponentInParent<Enemy>(); }
-
 // Reused by every blast, so that blasting allocates nothing once the level has warmed up. Blasts
 // run one at a time: nothing a blast calls blasts again before it returns.
 std::vector<engine::Collider*>& InReach() {
@@ -32,6 +28,11 @@ std::vector<Enemy*>& Blasted() {
 }
 
 }  // namespace
+
+// Its body collider sits on the enemy's root, its ragdoll parts (the hips among them) below it.
+Enemy* BombCollectible::EnemyOf(engine::Collider& collider) {
+  return collider.sceneObject().GetComponentInParent<Enemy>();
+}
 
 void BombCollectible::Describe(engine::reflect::TypeBuilder<BombCollectible>& type) {
   type.Base<Collectible>();
@@ -48,11 +49,7 @@ void BombCollectible::OnTriggerEnter(engine::Collider& other) {
 }
 
 // Each enemy is blasted once however many of its colliders are in reach.
-void BombCollectible::Blast(bool isUFO) {
-  // Released already (two touches in one step, or a touch and the flight's end).
-  if (!sceneObject().activeInHierarchy()) return;
-  const engine::Vec3 position = node().position();
-  const engine::Vec3 origin = isUFO ? position - engine::Vec3(0.0f, kUfoOriginDrop, 0.0f) : position;
+void BombCollectible::BlastAt(const engine::Vec3& position, const engine::Vec3& origin, bool isUFO) {
   std::vector<engine::Collider*>& inReach = InReach();
   std::vector<Enemy*>& blasted = Blasted();
   engine::Physics::OverlapSphereNonAlloc(position, kBlastRadius, inReach, engine::Physics::kAllLayers);
@@ -75,7 +72,15 @@ void BombCollectible::Blast(bool isUFO) {
       if (poolsRef && explosionRef) poolsRef->explosion.ObjectPool.Release(*explosionRef);
     });
   }
-  pools->bomb.ObjectPool.Release(*this);
+}
+
+void BombCollectible::Blast(bool isUFO) {
+  // Released already (two touches in one step, or a touch and the flight's end).
+  if (!sceneObject().activeInHierarchy()) return;
+  const engine::Vec3 position = node().position();
+  const engine::Vec3 origin = isUFO ? position - engine::Vec3(0.0f, kUfoOriginDrop, 0.0f) : position;
+  BlastAt(position, origin, isUFO);
+  if (PoolManager* pools = PoolManager::Instance()) pools->bomb.ObjectPool.Release(*this);
 }
 
 // A fired bomb's flight carries this bomb's identity as its id, so that a bomb taken out of the
