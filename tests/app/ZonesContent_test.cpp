@@ -26,20 +26,14 @@
 #include "player/PusherUpgrade.h"
 #include "player/PusherWidthData.h"
 #include "services/AudioManager.h"
+#include "support/Fields.h"
 #include "support/GameSceneFixture.h"
 
 using namespace engine;
 
 namespace {
 
-template <class T, class Owner>
-T& FieldOf(Owner& owner, const std::string& name) {
-  for (const auto& field : reflect::TypeOf<Owner>().fields)
-    if (field.name == name) return *static_cast<T*>(field.address(&owner));
-  ADD_FAILURE() << "no field " << name;
-  static T none{};
-  return none;
-}
+using test_support::FieldOf;
 
 bool IsBelow(const Node* node, const Node& root) {
   for (; node; node = node->parent())
@@ -139,7 +133,8 @@ TEST_F(ZonesContent, EveryLevelHasBothPusherStationsWithTablesCoveringTheirLevel
                          {KORVEL::FileName::PusherDistance, UpgradeType::PusherDistance},
                          {KORVEL::FileName::PusherLength, UpgradeType::PusherWidth}}));
   }
-  EXPECT_GT(pusher->_PusherDistanceData->pusherDistance.size(), static_cast<std::size_t>(Upgradable::kLateLevelMaximum));
+  EXPECT_GT(pusher->_PusherDistanceData->pusherDistance.size(),
+            static_cast<std::size_t>(Upgradable::kLateLevelMaximum));
   EXPECT_GT(pusher->_PusherWidthData->pusherWidth.size(), static_cast<std::size_t>(Upgradable::kLateLevelMaximum));
 }
 

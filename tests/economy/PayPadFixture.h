@@ -16,18 +16,12 @@
 #include "platform/storage/Prefs.h"
 #include "platform/ui/Text.h"
 #include "services/AudioManager.h"
+#include "support/Fields.h"
 #include "support/WorldFixture.h"
 
 namespace pay_test {
 
-template <class T, class Owner>
-T& FieldOf(Owner& owner, const std::string& name) {
-  for (const auto& field : engine::reflect::TypeOf<Owner>().fields)
-    if (field.name == name) return *static_cast<T*>(field.address(&owner));
-  ADD_FAILURE() << "no field " << name;
-  static T none{};
-  return none;
-}
+using test_support::FieldOf;
 
 // A wallet with its counter, the sounds (the pay pads' "DashUp" second in the table, where the
 // pitch rises) and the player's body (tagged "Player") beside the pads under test.

@@ -27,6 +27,7 @@
 #include "platform/ui/Text.h"
 #include "player/PoolManager.h"
 #include "support/AllocationCounter.h"
+#include "support/Fields.h"
 #include "support/WorldFixture.h"
 
 using engine::Node;
@@ -38,14 +39,7 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-template <class T, class Owner>
-T& FieldOf(Owner& owner, const std::string& name) {
-  for (const auto& field : engine::reflect::TypeOf<Owner>().fields)
-    if (field.name == name) return *static_cast<T*>(field.address(&owner));
-  ADD_FAILURE() << "no field " << name;
-  static T none{};
-  return none;
-}
+using test_support::FieldOf;
 
 void ExpectNear(const Vec3& actual, const Vec3& expected, float tolerance = 1e-3f) {
   EXPECT_NEAR(actual.x, expected.x, tolerance);

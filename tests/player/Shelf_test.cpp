@@ -25,6 +25,7 @@
 #include "player/PlayerController.h"
 #include "player/PoolManager.h"
 #include "player/Stacker.h"
+#include "support/Fields.h"
 #include "support/WorldFixture.h"
 
 using engine::Node;
@@ -35,14 +36,7 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kPace = 0.25f;
 
-template <class T, class Owner>
-T& FieldOf(Owner& owner, const std::string& name) {
-  for (const auto& field : engine::reflect::TypeOf<Owner>().fields)
-    if (field.name == name) return *static_cast<T*>(field.address(&owner));
-  ADD_FAILURE() << "no field " << name;
-  static T none{};
-  return none;
-}
+using test_support::FieldOf;
 
 // A shelf with a spawn point twice the normal size and a wait ring, the bomb and mine pools,
 // the player's stack and a worker's stack, each holding up to three items.
