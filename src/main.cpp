@@ -31,7 +31,9 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  engine::App::SetAutoplay([](engine::World& world) { AutoplayBot::Start(world); });
+  engine::App::SetAutoplay([report = command.options.autoplayReport](engine::World& world) {
+    AutoplayBot::Start(world).WriteBalanceReportTo(report);
+  });
   engine::App app(command.options);
   return app.Run();
 }

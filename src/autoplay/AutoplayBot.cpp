@@ -1,5 +1,6 @@
 #include "autoplay/AutoplayBot.h"
 
+#include "autoplay/BalanceReport.h"
 #include "economy/CoinManager.h"
 #include "economy/UpgradeManager.h"
 
@@ -7,6 +8,7 @@
 #include "framework/LevelController.h"
 #include "platform/app/World.h"
 #include "platform/core/Context.h"
+#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputBindings.h"
@@ -29,6 +31,13 @@ AutoplayBot& AutoplayBot::Start(engine::World& world, std::ostream& out) {
 void AutoplayBot::PrintSummary() {
   summaryPrinted_ = true;
   log_.PrintSummary(engine::Time::timeAsDouble());
+  if (balanceReport_.empty()) return;
+  std::string error;
+  if (WriteBalanceReport(balanceReport_, log_.levels(), error)) {
+    engine::Log::Info("balance report written to " + balanceReport_);
+  } else {
+    engine::Log::Error(error);
+  }
 }
 
 // The bot holds the controls only while it is enabled; the devices get them back otherwise.
@@ -47,6 +56,7 @@ void AutoplayBot::OnApplicationQuit() {
 }
 
 void AutoplayBot::OnUpdate() {
+  log_.SetClock(engine::Time::timeAsDouble());
   NoticeSceneChange();
   TapVictoryButton();
   reader_.Read(sceneObject().scene(), view_);
@@ -69,7 +79,9 @@ void AutoplayBot::NoticeSceneChange() {
 }
 
 void AutoplayBot::OnGameFinish(bool isWin) {
-  if (isWin) log_.LevelWon();
+  if (!isWin) return;
+  reader_.ReportPurchases(log_);
+  if (log_.LevelWon()) reader_.ReportUnbought(log_);
 }
 
 // With the panel open, one row a frame: the first row the bot buys that the wallet affords.

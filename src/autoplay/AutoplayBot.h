@@ -2,6 +2,8 @@
 #include <iostream>
 #include <memory>
 #include <ostream>
+#include <string>
+#include <utility>
 
 #include "autoplay/BotBrain.h"
 #include "autoplay/BotView.h"
@@ -39,6 +41,8 @@ class AutoplayBot : public engine::Component {
   const BotBrain& brain() const { return brain_; }
   const BotView& view() const { return view_; }
   void PrintSummary();
+  // At the end of the run, the balance report goes to `path` (nothing is written when empty).
+  void WriteBalanceReportTo(std::string path) { balanceReport_ = std::move(path); }
 
  protected:
   void OnEnable() override;
@@ -61,6 +65,7 @@ class AutoplayBot : public engine::Component {
   PlayLog log_;
   const engine::Scene* scene_ = nullptr;
   bool summaryPrinted_ = false;
+  std::string balanceReport_;
   float victoryShownFor_ = 0.0f;
   engine::Subscription onGameFinish_;
 };

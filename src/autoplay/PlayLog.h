@@ -1,28 +1,36 @@
 #pragma once
 #include <ostream>
 #include <string_view>
+#include <vector>
+
+#include "autoplay/LevelAccount.h"
 
 #include "autoplay/SceneReader.h"
 #include "framework/UpgradeEmployeeType.h"
 
 // The bot's account of the game: one line per event worth seeing ("wave 2 started",
 // "enemy fallen, money 40", "level 1 won"), an error line when play has stood still, and a
-// summary at the end.
+// summary at the end. It keeps an account of each level played (see LevelAccount), for the
+// per-level summary and the balance report.
 class PlayLog {
  public:
   explicit PlayLog(std::ostream& out) : out_(out) {}
+
+  // The game time of what is told next, in seconds.
+  void SetClock(double gameSeconds) { now_ = gameSeconds; }
 
   // A level's scene has loaded; its waves count from the start again.
   void StartLevel(int levelNumber);
   // What the last frame showed: the waves, the enemies seen falling, the wallet.
   void Observe(const SeenWaves& waves, int newFalls, int money);
-  // The level being played is won; only the first call per level counts.
-  void LevelWon();
+  // The level being played is won; only the first call per level counts (and returns true).
+  bool LevelWon();
   // Tells of a game that has stood still: no enemy fell, no wave began and no level was won for
   // kStallSeconds of game time while enemies were in the level. Said once until play moves on.
   void WatchProgress(double gameSeconds, int enemiesInLevel, std::string_view doing);
   // Whether the character is off the level; each fall is told once.
   void ObservePlayer(bool fallen);
+  // A line per level played, then the totals.
   void PrintSummary(double gameSeconds);
   // Purchases, as the pads and the panel show them.
   void ZoneUnlocked(std::string_view zone);
@@ -30,6 +38,10 @@ class PlayLog {
   void PanelRowLevel(UpgradeEmployeeType row, int level);
   // The coin counter as the level is left after a win.
   void Coins(int coins);
+  // Something the won level still offered, with what it would have cost.
+  void Unbought(std::string_view name, int price);
+  // Every level played so far, the one being played last (its end is the clock's last reading).
+  const std::vector<LevelAccount>& levels();
 
   static constexpr double kStallSeconds = 120.0;
 
@@ -43,7 +55,19 @@ class PlayLog {
   int purchases() const { return purchases_; }
 
  private:
+  // Room for this many changes of the wallet per level is made when the level begins, so that
+  // keeping the account allocates nothing in play.
+  static constexpr std::size_t kMoneyPointsReserved = 4096;
+  static constexpr std::size_t kMarksReserved = 256;
+
+  LevelAccount* Current() { return levels_.empty() ? nullptr : &levels_.back(); }
+  void Mark(LevelAccount::MarkKind kind, std::string label);
+  void Purchase(std::string label);
+  void CountMoney(int money, LevelAccount* account);
+
   std::ostream& out_;
+  double now_ = 0.0;
+  std::vector<LevelAccount> levels_;
   int levelNumber_ = 0;
   int lastWave_ = 0;
   bool wonThisLevel_ = false;

@@ -177,6 +177,27 @@ void SceneReader::ReportPurchases(PlayLog& log) {
   }
 }
 
+void SceneReader::ReportUnbought(PlayLog& log) const {
+  for (const TrackedZone& tracked : zones_) {
+    const Unlockable* zone = tracked.zone.get();
+    if (zone && !zone->IsUnlocked()) log.Unbought(zone->sceneObject().name(), zone->PriceLeft());
+  }
+  for (const TrackedStation& tracked : upgradeStations_) {
+    const Upgradable* station = tracked.station.get();
+    if (station && !station->AtMaximum()) log.Unbought(station->sceneObject().name(), station->PriceLeft());
+  }
+  const UpgradeManager* panel = panel_.get();
+  if (!panel) return;
+  for (std::size_t index = 0; index < panel->RowCount(); ++index) {
+    const UpgradeManager::RowView row = panel->Row(index);
+    if (!row.offered || row.complete) continue;
+    std::string_view name = "row";
+    for (const auto& [rowName, value] : engine::reflect::EnumNames<UpgradeEmployeeType>::values)
+      if (value == row.type) name = rowName;
+    log.Unbought(name, row.price);
+  }
+}
+
 void SceneReader::Track(Enemy& enemy) {
   const bool known = std::any_of(enemies_.begin(), enemies_.end(),
                                  [&](const TrackedEnemy& tracked) { return tracked.enemy == &enemy; });

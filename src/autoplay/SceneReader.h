@@ -54,6 +54,9 @@ class SceneReader {
   // Tells `log` of every zone opened, station level gained and panel row bought since the last
   // call, as the pads and the panel show them.
   void ReportPurchases(PlayLog& log);
+  // Tells `log` of every zone still closed, station short of its top level and panel row not
+  // complete, with the price each still asks.
+  void ReportUnbought(PlayLog& log) const;
   // The panel, when it is open on screen (the player has waited on its pad).
   UpgradeManager* openPanel() const;
   // A row the panel would not sell (its button refuses): the bot no longer goes to buy it.

@@ -78,6 +78,8 @@ TEST_F(PlayLogTest, SummaryNamesEveryFigure) {
   out_.str("");
   log_.PrintSummary(312.46);
   EXPECT_EQ(out_.str(),
+            "summary of level 1: won in 312.5 s of game time, waves 1, enemies fallen 1, money earned 20, money spent "
+            "15, purchases 1\n"
             "summary: levels won 1, waves 1, enemies fallen 1, money earned 20, money spent 15, purchases 1, game "
             "time 312.5 s\n");
 }
@@ -130,3 +132,51 @@ TEST_F(PlayLogTest, AGameThatStandsStillIsToldOnceAsAnErrorAndAFallOnce) {
 }
 
 }  // namespace
+
+// The account of each level the balance report is drawn from.
+TEST_F(PlayLogTest, KeepsAnAccountPerLevelThatIgnoresTheWalletEmptiedAfterTheWin) {
+  log_.SetClock(10.0);
+  log_.StartLevel(1);
+  log_.Observe(Waves(1, 3), 0, 0);
+  log_.SetClock(20.0);
+  log_.Observe(Waves(1, 2), 1, 50);
+  log_.SetClock(25.0);
+  log_.ZoneUnlocked("Shelf2Zone");
+  log_.Observe(Waves(1, 2), 0, 10);
+  log_.SetClock(40.0);
+  log_.Observe(Waves(2, 4), 0, 10);
+  EXPECT_TRUE(log_.LevelWon());
+  EXPECT_FALSE(log_.LevelWon());
+  log_.Unbought("Cannon2Zone", 150);
+  // Leaving the won level empties the wallet: not money spent.
+  log_.Observe(Waves(2, 0), 0, 0);
+  log_.SetClock(45.0);
+  log_.StartLevel(2);
+  log_.Observe(Waves(1, 1), 0, 0);
+  log_.SetClock(50.0);
+
+  const std::vector<LevelAccount>& levels = log_.levels();
+  ASSERT_EQ(levels.size(), 2u);
+  const LevelAccount& first = levels[0];
+  EXPECT_EQ(first.level, 1);
+  EXPECT_TRUE(first.won);
+  EXPECT_DOUBLE_EQ(first.Duration(), 35.0);
+  EXPECT_EQ(first.waves, 2);
+  EXPECT_EQ(first.enemiesFallen, 1);
+  EXPECT_EQ(first.moneyEarned, 50);
+  EXPECT_EQ(first.moneySpent, 40);
+  EXPECT_EQ(first.purchases, 1);
+  ASSERT_EQ(first.money.size(), 3u);
+  EXPECT_EQ(first.money[1].money, 50);
+  EXPECT_DOUBLE_EQ(first.money[1].seconds, 20.0);
+  std::vector<LevelAccount::MarkKind> kinds;
+  for (const LevelAccount::Mark& mark : first.marks) kinds.push_back(mark.kind);
+  using Kind = LevelAccount::MarkKind;
+  EXPECT_EQ(kinds, (std::vector<Kind>{Kind::WaveStart, Kind::Purchase, Kind::WaveStart, Kind::Win}));
+  ASSERT_EQ(first.unbought.size(), 1u);
+  EXPECT_EQ(first.unbought[0].name, "Cannon2Zone");
+  EXPECT_EQ(first.unbought[0].price, 150);
+  EXPECT_FALSE(levels[1].won);
+  EXPECT_DOUBLE_EQ(levels[1].Duration(), 5.0);
+  EXPECT_EQ(log_.moneySpent(), 40);
+}

@@ -27,6 +27,7 @@ struct AppOptions {
   std::string screenshot;    // write this PNG after the screenshot frames, then stop
   std::optional<int> level;  // stored as "LevelIndex" before the scene loads
   bool autoplay = false;
+  std::string autoplayReport;  // with autoplay, where the bot writes its report at the end
   std::string scene = "Game";
   bool loadSceneFiles = true;  // register every scenes/*.scene.json of the asset folder
   int width = Screen::kDefaultWidth;
