@@ -135,6 +135,7 @@ bool App::OpenRenderer() {
     backend_ = std::move(gl);
   }
   render_ = &world_->AttachRenderer(*backend_);
+  world_->SetScreenWatched(!options_.headless || !options_.screenshot.empty());
   return true;
 }
 
@@ -192,7 +193,7 @@ bool App::Loop() {
     if (window_) window_->PumpEvents(*world_);
     world_->Step(realTime ? static_cast<float>(static_cast<double>(start - previous) * 1e-9) : HeadlessFrameDelta());
     previous = start;
-    render_->Render();
+    if (world_->screenWatched()) render_->Render();
     if (!world_->scene().viewCovered()) ++framesInView;
     if (shoot && (framesInView >= shotFrames || CoverOutstayed())) return TakeScreenshot(frame + 1);
     if (window_) window_->Swap();

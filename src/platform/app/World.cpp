@@ -50,9 +50,13 @@ World::World() {
   AddPhaseHandler(FramePhase::Animation, [this] { animators_->Update(Time::deltaTime()); });
   AddPhaseHandler(FramePhase::Draw, [this] {
     ui_->Draw();
-    if (render_) render_->Gather();
+    if (render_ && ui_->screenWatched()) render_->Gather();
   });
 }
+
+void World::SetScreenWatched(bool watched) { ui_->SetScreenWatched(watched); }
+
+bool World::screenWatched() const { return ui_->screenWatched(); }
 
 World::~World() {
   {

@@ -63,6 +63,10 @@ class World {
   RenderSystem& AttachRenderer(RenderBackend& backend);
   void DetachRenderer();
   RenderSystem* renderer() { return render_.get(); }
+  // A headless run that takes no picture has nobody watching: the draw phase then gathers
+  // nothing for the renderer and fills no screen list (see UiSystem::SetScreenWatched).
+  void SetScreenWatched(bool watched);
+  bool screenWatched() const;
 
   void RegisterScene(const std::string& name, SceneBuilder builder);
   bool HasScene(const std::string& name) const { return builders_.count(name) > 0; }

@@ -54,6 +54,7 @@ void UiSystem::Draw() {
   // Each frame's list starts empty, also in runs that never draw it (headless without a
   // renderer): otherwise it would keep every frame's items.
   list.Clear();
+  if (!screenWatched_) return;
   drawer_.Draw(OrderedCanvases(), list);
   DrawJoystick(list);
 }

@@ -29,7 +29,13 @@ class UiSystem final : public InputInterceptor {
   UiSystem& operator=(const UiSystem&) = delete;
 
   // The draw phase: adds the canvases and the joystick to the frame's list (ScreenDrawList::Main).
+  // With nobody watching it only empties the list.
   void Draw();
+  // A headless run that takes no picture has nobody watching the screen, and filling the list
+  // would be work for nothing. Rectangles still line up on every query, so clicks and layout
+  // work as before.
+  void SetScreenWatched(bool watched) { screenWatched_ = watched; }
+  bool screenWatched() const { return screenWatched_; }
 
   // The topmost raycast-target graphic under the pixel, or nullptr.
   Graphic* Raycast(const Vec2& pixel);
@@ -65,6 +71,7 @@ class UiSystem final : public InputInterceptor {
   std::vector<Press> presses_;
   Ref<InputField> focused_;
   CanvasDrawer drawer_;
+  bool screenWatched_ = true;
 };
 
 }  // namespace engine

@@ -84,7 +84,9 @@ TEST_F(AppTest, HeadlessRunsTheFramesAskedForAndExits) {
   EXPECT_EQ(FrameCounter::quits, 1) << "the game hears of the end and can save";
   EXPECT_FLOAT_EQ(FrameCounter::speed, 2.0f);
   EXPECT_EQ(FrameCounter::level, 3) << "stored before the scene loaded";
-  EXPECT_EQ(TryCurrent<RenderSystem>()->stats().drawCalls, 1) << "drawn by the null backend";
+  // Nobody watches a headless run that takes no picture: the frames are stepped, never drawn.
+  EXPECT_FALSE(app.world().screenWatched());
+  EXPECT_EQ(TryCurrent<RenderSystem>()->stats().drawCalls, 0);
   EXPECT_TRUE(std::filesystem::exists(data_.File(TinyGame().LogFileName())));
 }
 
