@@ -139,6 +139,11 @@ void PlayLog::Unbought(std::string_view name, int price) {
   if (LevelAccount* account = Current()) account->unbought.push_back({std::string(name), price});
 }
 
+void PlayLog::UfoTookOff(std::string_view ufo) {
+  out_ << ufo << " took off\n" << std::flush;
+  moved_ = true;
+}
+
 void PlayLog::Coins(int coins) { out_ << "coins " << coins << '\n' << std::flush; }
 
 void PlayLog::PrintSummary(double gameSeconds) {

@@ -36,6 +36,7 @@ class PlayLog {
   void ZoneUnlocked(std::string_view zone);
   void StationLevel(std::string_view station, int level);
   void PanelRowLevel(UpgradeEmployeeType row, int level);
+  void UfoTookOff(std::string_view ufo);
   // The coin counter as the level is left after a win.
   void Coins(int coins);
   // Something the won level still offered, with what it would have cost.

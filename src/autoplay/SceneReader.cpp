@@ -7,6 +7,7 @@
 #include "autoplay/PlayLog.h"
 #include "defense/Canon.h"
 #include "defense/Enemy.h"
+#include "defense/UFO.h"
 #include "defense/WaveManager.h"
 #include "economy/UIManager.h"
 #include "economy/Unlockable.h"
@@ -76,6 +77,7 @@ void SceneReader::Forget() {
   waveManager_.reset();
   shelves_.clear();
   stations_.clear();
+  ufos_.clear();
   edges_.clear();
   drops_.clear();
   walls_.clear();
@@ -101,6 +103,10 @@ void SceneReader::Rescan(engine::Scene& scene) {
   stations_.clear();
   scene.FindObjectsOfType(foundStations_);
   for (Canon* canon : foundStations_) stations_.emplace_back(canon);
+  scene.FindObjectsOfType(foundUfos_);
+  for (UFO* ufo : foundUfos_)
+    if (std::none_of(ufos_.begin(), ufos_.end(), [&](const TrackedUfo& known) { return known.ufo == ufo; }))
+      ufos_.push_back({engine::Ref<UFO>(*ufo), ufo->isDriving});
   FindZones(scene, kOutsideTag, edges_);
   FindZones(scene, kFallTag, drops_);
   FindZones(scene, kFenceTag, walls_);
@@ -234,6 +240,23 @@ void SceneReader::ReadStations(BotView& view) const {
     if (!canon || !Shown(*canon)) continue;
     view.stations.push_back({ZonePoint(canon->puttingTrigger, *canon),
                              static_cast<int>(canon->_BombCollectibles.size()), canon->maxCapacity, canon->isUnlock()});
+  }
+  // A UFO takes bombs while it stands on its pad; its suppliers stand on the spot it names.
+  for (const TrackedUfo& tracked : ufos_) {
+    const UFO* ufo = tracked.ufo.get();
+    if (!ufo || !Shown(*ufo)) continue;
+    const engine::Node* spot = ufo->destination.get();
+    view.stations.push_back({spot ? spot->position() : ufo->node().position(),
+                             static_cast<int>(ufo->_BombCollectibles.size()), ufo->maxCapacity, ufo->IsLanded()});
+  }
+}
+
+void SceneReader::ReportFlights(PlayLog& log) {
+  for (TrackedUfo& tracked : ufos_) {
+    const UFO* ufo = tracked.ufo.get();
+    if (!ufo) continue;
+    if (ufo->isDriving && !tracked.flying) log.UfoTookOff(ufo->sceneObject().name());
+    tracked.flying = ufo->isDriving;
   }
 }
 

@@ -19,6 +19,7 @@ class SceneObject;
 
 class Canon;
 class Enemy;
+class UFO;
 class PlayLog;
 class PlayerController;
 class Shelf;
@@ -57,6 +58,8 @@ class SceneReader {
   // Tells `log` of every zone still closed, station short of its top level and panel row not
   // complete, with the price each still asks.
   void ReportUnbought(PlayLog& log) const;
+  // Tells `log` of every UFO that took off since the last call.
+  void ReportFlights(PlayLog& log);
   // The panel, when it is open on screen (the player has waited on its pad).
   UpgradeManager* openPanel() const;
   // A row the panel would not sell (its button refuses): the bot no longer goes to buy it.
@@ -90,6 +93,11 @@ class SceneReader {
   engine::Ref<WaveManager> waveManager_;
   std::vector<engine::Ref<Shelf>> shelves_;
   std::vector<engine::Ref<Canon>> stations_;
+  struct TrackedUfo {
+    engine::Ref<UFO> ufo;
+    bool flying = false;
+  };
+  std::vector<TrackedUfo> ufos_;
   std::vector<engine::Ref<engine::Collider>> edges_;
   std::vector<engine::Ref<engine::Collider>> drops_;
   std::vector<engine::Ref<engine::Collider>> walls_;
@@ -113,6 +121,7 @@ class SceneReader {
   // What the scene search found, kept between rescans so that they allocate nothing once grown.
   std::vector<Shelf*> foundShelves_;
   std::vector<Canon*> foundStations_;
+  std::vector<UFO*> foundUfos_;
   std::vector<Enemy*> foundEnemies_;
   std::vector<engine::SceneObject*> foundTagged_;
   SeenWaves waves_;
