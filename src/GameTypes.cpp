@@ -28,6 +28,7 @@
 #include "framework/LevelLoaderButton.h"
 #include "framework/LevelManager.h"
 #include "framework/LevelSelector.h"
+#include "framework/PauseMenu.h"
 #include "framework/SettingsManager.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "player/CameraFollow.h"
@@ -57,6 +58,7 @@ void RegisterGameTypes() {
   TypeRegistry::RegisterComponent<LevelManager>("LevelManager");
   TypeRegistry::RegisterComponent<LevelSelector>("LevelSelector");
   TypeRegistry::RegisterComponent<LevelLoaderButton>("LevelLoaderButton");
+  TypeRegistry::RegisterComponent<PauseMenu>("PauseMenu");
   TypeRegistry::RegisterComponent<CameraFollow>("CameraFollow");
   TypeRegistry::RegisterComponent<AudioManager>("AudioManager");
   TypeRegistry::RegisterComponent<Music>("Music");

@@ -168,6 +168,10 @@ void World::RunFrame(float unscaledDelta, float scaledDelta) {
   TimeState& t = context_.clock;
   t.unscaledDeltaTime = unscaledDelta;
   t.unscaledTime += unscaledDelta;
+  if (paused_) {
+    RunPausedFrame();
+    return;
+  }
   t.deltaTime = scaledDelta;
   t.time += t.deltaTime;
   ++t.frameCount;
@@ -187,6 +191,18 @@ void World::RunFrame(float unscaledDelta, float scaledDelta) {
   RunPhase(FramePhase::Animation);
   scene_->RunLateUpdate();
   Tweens::Update(UpdateKind::Late, t.deltaTime, t.unscaledDeltaTime);
+  RunPhase(FramePhase::Draw);
+  scene_->RunGui();
+  Audio::Update();
+  scene_->SweepDestroyed();
+  ApplySceneLoad();
+}
+
+void World::RunPausedFrame() {
+  TimeState& t = context_.clock;
+  t.deltaTime = 0.0f;
+  ++t.frameCount;
+  RunPhase(FramePhase::Input);
   RunPhase(FramePhase::Draw);
   scene_->RunGui();
   Audio::Update();

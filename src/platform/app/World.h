@@ -66,6 +66,12 @@ class World {
   // A headless run that takes no picture has nobody watching: the draw phase then gathers
   // nothing for the renderer and fills no screen list (see UiSystem::SetScreenWatched).
   void SetScreenWatched(bool watched);
+  // A paused world stands still: its frames read the input, run the interface's clicks and the
+  // input phase's handlers, and draw, and nothing else moves -- no updates, physics, routines,
+  // tweens (those that ignore the time scale too), navigation or animation, and game time stays
+  // where it was. Real (unscaled) time goes on.
+  void SetPaused(bool paused) { paused_ = paused; }
+  bool paused() const { return paused_; }
   bool screenWatched() const;
 
   void RegisterScene(const std::string& name, SceneBuilder builder);
@@ -100,6 +106,8 @@ class World {
   };
 
   void RunFrame(float unscaledDelta, float scaledDelta);
+  // A frame of a paused world: see SetPaused.
+  void RunPausedFrame();
   void PhysicsStep();
   void RunPhase(FramePhase phase);
   void ApplySceneLoad();
@@ -120,6 +128,7 @@ class World {
   std::unique_ptr<Input> input_;
   std::unique_ptr<UiSystem> ui_;
   std::unique_ptr<RenderSystem> render_;
+  bool paused_ = false;
   std::unique_ptr<Scene> scene_;
   std::map<std::string, SceneBuilder> builders_;
   std::string pendingLoad_;

@@ -61,6 +61,7 @@ InputBindings InputBindings::Defaults() {
   defaults.buttons_.emplace(kUp, std::vector<KeyCode>{KeyCode::W, KeyCode::UpArrow});
   defaults.buttons_.emplace(kDown, std::vector<KeyCode>{KeyCode::S, KeyCode::DownArrow});
   defaults.buttons_.emplace(kPush, std::vector<KeyCode>{KeyCode::Space});
+  defaults.buttons_.emplace(kPause, std::vector<KeyCode>{KeyCode::Escape, KeyCode::P});
   return defaults;
 }
 

@@ -29,8 +29,12 @@ class InputBindings {
   // The game's stroke button. Buttons hold keys; the gamepad's press for it is kPushGamepadButton.
   static constexpr std::string_view kPush = "Push";
   static constexpr GamepadButton kPushGamepadButton = GamepadButton::South;
+  // Stops the game and shows its pause menu, or goes on; on the gamepad, kPauseGamepadButton.
+  static constexpr std::string_view kPause = "Pause";
+  static constexpr GamepadButton kPauseGamepadButton = GamepadButton::Start;
 
-  // WASD and the arrow keys; Space for "Push"; a ramp of 0.1 s; a dead zone of 0.2.
+  // WASD and the arrow keys; Space for "Push"; Escape and P for "Pause"; a ramp of 0.1 s; a dead
+  // zone of 0.2.
   static InputBindings Defaults();
 
   const Buttons& buttons() const { return buttons_; }

@@ -14,6 +14,7 @@
 #include "platform/physics/SphereCollider.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/tween/NodeTweens.h"
+#include "platform/tween/Tweens.h"
 #include "support/WorldFixture.h"
 
 using namespace engine;
@@ -97,4 +98,47 @@ TEST_F(WorldClock, AtNormalSpeedAStepIsOneFrameWhateverItsLength) {
   EXPECT_EQ(Time::frameCount(), 1);
   EXPECT_FLOAT_EQ(watch.largestDelta, 0.25f);
 }
+}  // namespace
+
+namespace {
+
+// Counts its updates; stands in for everything of the game that moves frame by frame.
+class UpdateCounter : public Component {
+ public:
+  int updates = 0;
+  void OnUpdate() override { ++updates; }
+};
+
+TEST_F(WorldClock, APausedWorldStandsStillButReadsTheInputAndGoesOnWhenResumed) {
+  World& world = this->world();
+  SceneObject& ball = scene().CreateObject("ball");
+  ball.AddComponent<SphereCollider>();
+  ball.AddComponent<Rigidbody>();
+  UpdateCounter& counter = ball.AddComponent<UpdateCounter>();
+  int delayedCalls = 0, inputPhases = 0;
+  world.AddPhaseHandler(FramePhase::Input, [&] { ++inputPhases; });
+  world.StepFrames(2, kHeadlessFrame);
+  // Both kinds of timed work: one on game time, one that ignores the time scale.
+  Tweens::DelayedCall(0.5f, [&] { ++delayedCalls; }, false);
+  Tweens::DelayedCall(0.5f, [&] { ++delayedCalls; }, true);
+
+  world.SetPaused(true);
+  const double gameTime = Time::timeAsDouble();
+  const float height = ball.node().position().y;
+  const int updates = counter.updates;
+  const int phases = inputPhases;
+  world.StepSeconds(2.0f, kHeadlessFrame);
+  EXPECT_EQ(Time::timeAsDouble(), gameTime);
+  EXPECT_EQ(ball.node().position().y, height) << "no physics step";
+  EXPECT_EQ(counter.updates, updates);
+  EXPECT_EQ(delayedCalls, 0) << "nothing timed runs out, not even on real time";
+  EXPECT_EQ(inputPhases - phases, 240) << "the input is still read, frame after frame";
+
+  world.SetPaused(false);
+  world.StepSeconds(0.6f, kHeadlessFrame);
+  EXPECT_EQ(delayedCalls, 2);
+  EXPECT_GT(counter.updates, updates);
+  EXPECT_LT(ball.node().position().y, height) << "the ball falls on";
+}
+
 }  // namespace
