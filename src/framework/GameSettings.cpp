@@ -1,5 +1,6 @@
 #include "framework/GameSettings.h"
 
+#include "platform/core/Log.h"
 #include "platform/reflect/Type.h"
 #include "platform/storage/Prefs.h"
 
@@ -7,6 +8,17 @@ namespace KORVEL {
 
 namespace {
 void Store(std::string_view key, bool value) { engine::Prefs::SetString(key, value ? "True" : "False"); }
+
+void Recall(std::string_view key, bool& value) {
+  if (!engine::Prefs::HasKey(key)) return;
+  const std::string stored = engine::Prefs::GetString(key);
+  if (stored == "True" || stored == "False") {
+    value = stored == "True";
+  } else {
+    engine::Log::Warning("The stored setting " + std::string(key) + " reads \"" + stored +
+                         "\", neither True nor False; the game's own value stays.");
+  }
+}
 }  // namespace
 
 void GameSettings::Describe(engine::reflect::TypeBuilder<GameSettings>& type) {
@@ -21,12 +33,19 @@ void GameSettings::Describe(engine::reflect::TypeBuilder<GameSettings>& type) {
       .Field("shareMessage", &GameSettings::shareMessage)
       .Field("bundleIdentifier", &GameSettings::bundleIdentifier)
       .Field("productName", &GameSettings::productName)
-      .Field("developerPasswordHash", &GameSettings::developerPasswordHash);
+      .Field("developerPasswordHash", &GameSettings::developerPasswordHash)
+      .Field("rememberSwitches", &GameSettings::rememberSwitches);
 }
 
 void GameSettings::SetSoundStatus(bool muted) {
   soundStatus = muted;
   Store(kSoundKey, muted);
+}
+
+void GameSettings::RecallSwitches() {
+  if (!rememberSwitches) return;
+  Recall(kSoundKey, soundStatus);
+  Recall(kVibrateKey, vibrateStatus);
 }
 
 void GameSettings::SetVibrateStatue(bool on) {

@@ -13,8 +13,9 @@ namespace KORVEL {
 
 // The game's one settings asset (GameSettings.asset.json in the asset folder): the sound and
 // vibration switches, the outside links, the sharing text, the store identity and the developer
-// password's hash. Switch changes live in memory for the rest of the run; they are written to
-// the key-value store but never read back, so every start begins with the asset's values.
+// password's hash. Switch changes are written to the key-value store; with `rememberSwitches`
+// set the next start reads them back (RecallSwitches), otherwise every start begins with the
+// asset's values.
 class GameSettings : public SingletonScriptable<GameSettings> {
  public:
   static constexpr std::string_view kSoundKey = "Sound";
@@ -37,6 +38,7 @@ class GameSettings : public SingletonScriptable<GameSettings> {
   // A salted Argon2id hash (engine::PasswordHash); the password itself is kept nowhere. Empty
   // lets no password in.
   std::string developerPasswordHash;
+  bool rememberSwitches = false;
 
   bool SoundStatus() const { return soundStatus; }
   // Also stores "Sound" as "True" or "False".
@@ -44,6 +46,9 @@ class GameSettings : public SingletonScriptable<GameSettings> {
   bool VibrateStatue() const { return vibrateStatus; }
   // Also stores "Vibrate" as "True" or "False".
   void SetVibrateStatue(bool on);
+  // With rememberSwitches set, takes the switches stored by an earlier run; a stored value that
+  // is neither "True" nor "False" is left aside with a warning.
+  void RecallSwitches();
 
   // The Android links are the ones the game opens.
   const std::string& PrivacyPolicy() const { return url_Android_PrivacyPolicy; }

@@ -5,6 +5,7 @@
 #include "platform/reflect/Type.h"
 #include "platform/sdk/Haptics.h"
 #include "platform/sdk/WebLinks.h"
+#include "platform/ui/Text.h"
 
 namespace KORVEL {
 
@@ -14,10 +15,24 @@ void SettingsManager::Describe(engine::reflect::TypeBuilder<SettingsManager>& ty
       .Operation("OpenPrivacyPolicy", &SettingsManager::OpenPrivacyPolicy)
       .Operation("OpenAppURL", &SettingsManager::OpenAppURL)
       .Operation("OpenMoreGames", &SettingsManager::OpenMoreGames);
+  type.Field("soundLabel", &SettingsManager::soundLabel).Field("vibrateLabel", &SettingsManager::vibrateLabel);
 }
 
 void SettingsManager::OnStart() {
-  if (const GameSettings* settings = GameSettings::Instance()) engine::Audio::SetPaused(settings->soundStatus);
+  if (GameSettings* settings = GameSettings::Instance()) {
+    settings->RecallSwitches();
+    engine::Audio::SetPaused(settings->soundStatus);
+    engine::Haptics::SetEnabled(settings->vibrateStatus);
+  }
+  ShowSwitches();
+}
+
+void SettingsManager::ShowSwitches() {
+  const GameSettings* settings = GameSettings::Instance();
+  if (!settings) return;
+  if (engine::Text* label = soundLabel.get()) label->SetText(settings->soundStatus ? "SOUND: OFF" : "SOUND: ON");
+  if (engine::Text* label = vibrateLabel.get())
+    label->SetText(settings->vibrateStatus ? "VIBRATION: ON" : "VIBRATION: OFF");
 }
 
 void SettingsManager::ToggleSound() {
@@ -26,6 +41,7 @@ void SettingsManager::ToggleSound() {
   const bool paused = !engine::Audio::paused();
   engine::Audio::SetPaused(paused);
   settings->SetSoundStatus(paused);
+  ShowSwitches();
 }
 
 void SettingsManager::ToggleVibrate() {
@@ -33,6 +49,7 @@ void SettingsManager::ToggleVibrate() {
   if (!settings) return;
   settings->SetVibrateStatue(!settings->vibrateStatus);
   engine::Haptics::SetEnabled(settings->vibrateStatus);
+  ShowSwitches();
 }
 
 void SettingsManager::OpenPrivacyPolicy() {

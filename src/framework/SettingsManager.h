@@ -1,15 +1,19 @@
 #pragma once
+#include "platform/core/Ref.h"
 #include "platform/scene/Component.h"
 
-namespace engine::reflect {
+namespace engine {
+class Text;
+namespace reflect {
 template <class T>
 class TypeBuilder;
 }
+}  // namespace engine
 
 namespace KORVEL {
 
-// The settings screen: its buttons switch sound and vibration and open the outside links of the
-// settings asset.
+// The settings screen: its buttons switch sound and vibration, whose labels show how each stands,
+// and open the outside links of the settings asset.
 class SettingsManager : public engine::Component {
  public:
   static void Describe(engine::reflect::TypeBuilder<SettingsManager>& type);
@@ -20,9 +24,16 @@ class SettingsManager : public engine::Component {
   void OpenAppURL();
   void OpenMoreGames();
 
+  engine::Ref<engine::Text> soundLabel;
+  engine::Ref<engine::Text> vibrateLabel;
+
  protected:
-  // Applies the asset's sound switch to the audio output.
+  // Takes the remembered switches (where the asset allows) and applies them to the audio output
+  // and the vibration.
   void OnStart() override;
+
+ private:
+  void ShowSwitches();
 };
 
 }  // namespace KORVEL

@@ -10,6 +10,7 @@
 #include "platform/sdk/Haptics.h"
 #include "platform/sdk/WebLinks.h"
 #include "platform/storage/Prefs.h"
+#include "platform/ui/Text.h"
 #include "support/WorldFixture.h"
 
 using engine::Audio;
@@ -142,3 +143,41 @@ TEST_F(SettingsManagerTest, ALinkThatIsNoWebAddressIsRefused) {
 }
 
 }  // namespace
+
+// A start after switches were set: the stored values come back only where the asset allows it,
+// and the labels show how each switch stands.
+TEST_F(SettingsManagerTest, RemembersTheSwitchesWhereTheAssetAllowsAndLabelsShowThem) {
+  const bool remembered = settings_->rememberSwitches;
+  struct Case {
+    bool remember;
+    const char* storedSound;
+    bool expectMuted;
+  };
+  for (const Case& c : {Case{true, "True", true}, Case{true, "False", false}, Case{false, "True", false},
+                        Case{true, "maybe", false}}) {
+    settings_->rememberSwitches = c.remember;
+    settings_->soundStatus = false;
+    settings_->vibrateStatus = false;
+    Prefs::SetString("Sound", c.storedSound);
+    Prefs::SetString("Vibrate", "True");
+    SettingsManager& screen = scene().CreateObject("Settings").AddComponent<SettingsManager>();
+    auto& soundLabel = scene().CreateObject("SoundLabel").AddComponent<engine::Text>();
+    auto& vibrateLabel = scene().CreateObject("VibrateLabel").AddComponent<engine::Text>();
+    screen.soundLabel = &soundLabel;
+    screen.vibrateLabel = &vibrateLabel;
+    Frames(1);
+    const std::string context = std::string("remember ") + (c.remember ? "on" : "off") + ", stored " + c.storedSound;
+    EXPECT_EQ(settings_->soundStatus, c.expectMuted) << context;
+    EXPECT_EQ(Audio::paused(), c.expectMuted) << context;
+    EXPECT_EQ(settings_->vibrateStatus, c.remember) << context;
+    EXPECT_EQ(soundLabel.text(), c.expectMuted ? "SOUND: OFF" : "SOUND: ON") << context;
+    EXPECT_EQ(vibrateLabel.text(), c.remember ? "VIBRATION: ON" : "VIBRATION: OFF") << context;
+
+    screen.ToggleSound();
+    EXPECT_EQ(soundLabel.text(), c.expectMuted ? "SOUND: ON" : "SOUND: OFF") << context;
+    screen.ToggleVibrate();
+    EXPECT_EQ(vibrateLabel.text(), c.remember ? "VIBRATION: OFF" : "VIBRATION: ON") << context;
+  }
+  EXPECT_EQ(log_.Count(LogLevel::Warning), 1u) << "the stored value that is no switch";
+  settings_->rememberSwitches = remembered;
+}
