@@ -37,8 +37,8 @@ std::string EnemyTypeName(EnemyType type) {
 void WaveManager::Describe(engine::reflect::TypeBuilder<WaveManager>& type) {
   type.Base<KORVEL::Singleton<WaveManager>>();
   type.Field("spawnEnemy", &WaveManager::spawnEnemy)
-      .Field("enemyTemplate", &WaveManager::enemyTemplate)
-      .Field("_LevelWaves", &WaveManager::_LevelWaves)
+      .Field("enemyTemplate", &WaveManager::enemyTemplate).Required()
+      .Field("_LevelWaves", &WaveManager::_LevelWaves).Required()
       .Field("currentLevelWave", &WaveManager::currentLevelWave)
       .Field("waveIndex", &WaveManager::waveIndex)
       .Field("waveCount", &WaveManager::waveCount)

@@ -22,7 +22,7 @@ std::string ShortestNumber(float value) {
 
 void WeaponManager::Describe(engine::reflect::TypeBuilder<WeaponManager>& type) {
   type.Base<KORVEL::Singleton<WeaponManager>>();
-  type.Field("_LevelWeapons", &WeaponManager::_LevelWeapons);
+  type.Field("_LevelWeapons", &WeaponManager::_LevelWeapons).Required();
 }
 
 void WeaponManager::OnStart() {

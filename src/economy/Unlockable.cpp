@@ -48,7 +48,7 @@ void SetShown(const engine::NodeRef& ref, bool shown) {
 void Unlockable::Describe(engine::reflect::TypeBuilder<Unlockable>& type) {
   type.Field("_UnlockableData", &Unlockable::_UnlockableData)
       .Field("_onUnlocked", &Unlockable::_onUnlocked)
-      .Field("unlockItem", &Unlockable::unlockItem)
+      .Field("unlockItem", &Unlockable::unlockItem).Required()
       .Field("unlockableCanvas", &Unlockable::unlockableCanvas)
       .Field("lockCanvas", &Unlockable::lockCanvas)
       .Field("bc", &Unlockable::bc)
@@ -58,7 +58,7 @@ void Unlockable::Describe(engine::reflect::TypeBuilder<Unlockable>& type) {
       .Field("fill", &Unlockable::fill)
       .Field("from", &Unlockable::from, {0, 60})
       .Field("to", &Unlockable::to, {0, 60})
-      .Field("fileName", &Unlockable::fileName);
+      .Field("fileName", &Unlockable::fileName).Required();
   type.Property("IsUnlocked", &Unlockable::isUnlocked_);
   type.Operation("Unlock", &Unlockable::Unlock)
       .Operation("SaveData", &Unlockable::SaveData)

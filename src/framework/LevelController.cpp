@@ -17,7 +17,7 @@ using KORVEL::PlayerPrefsKey;
 
 void LevelController::Describe(engine::reflect::TypeBuilder<LevelController>& type) {
   type.Base<KORVEL::Singleton<LevelController>>();
-  type.Field("allLevels", &LevelController::allLevels);
+  type.Field("allLevels", &LevelController::allLevels).Required();
   type.Operation("NextLevel", &LevelController::NextLevel).Operation("LoadLevel", &LevelController::LoadLevel);
 }
 

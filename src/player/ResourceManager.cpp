@@ -26,9 +26,9 @@ using KORVEL::Extentions;
 
 void ResourceManager::Describe(engine::reflect::TypeBuilder<ResourceManager>& type) {
   type.Field("collectibleTemplate", &ResourceManager::collectibleTemplate)
-      .Field("_spawnPoint", &ResourceManager::_spawnPoint)
+      .Field("_spawnPoint", &ResourceManager::_spawnPoint).Required()
       .Field("timerImage", &ResourceManager::timerImage)
-      .Field("TakeSpeed", &ResourceManager::TakeSpeed)
+      .Field("TakeSpeed", &ResourceManager::TakeSpeed).Required()
       .Field("_Collider", &ResourceManager::_Collider)
       .Field("_player", &ResourceManager::_player)
       .Field("storageCount", &ResourceManager::storageCount, {0, 1000})

@@ -175,8 +175,8 @@ class WeaponManagerSceneTest : public test_support::WorldFixture {
 TEST_F(WeaponManagerSceneTest, ReadsTheLevelsCannonsInTheirListOrder) {
   constexpr const char* kScene = R"({"objects": [
     {"name": "Panel", "components": {"UpgradeManager": {}}},
-    {"name": "Left", "components": {"Canon": {"id": 1, "maxCapacity": 6}}},
-    {"name": "Right", "components": {"Canon": {"id": 2, "maxCapacity": 8}}},
+    {"prefab": "stations/Cannon", "name": "Left", "overrides": {"": {"components": {"Canon": {"id": 1, "maxCapacity": 6}}}}},
+    {"prefab": "stations/Cannon", "name": "Right", "overrides": {"": {"components": {"Canon": {"id": 2, "maxCapacity": 8}}}}},
     {"name": "Weapons", "components": {"WeaponManager": {"_LevelWeapons": [{"_Canons": ["Right", "Left"]}]}}}
   ]})";
   engine::reflect::ReadError error;

@@ -429,6 +429,7 @@ bool ObjectBuilder::ReadComponent(const ComponentType& type, Component& componen
   }
   void* self = type.cast(component);
   const std::string base = context.Path();
+  NoteConfigured(component, type, read, base);
   for (const auto& [key, value] : data.members()) {
     context.Push(key);
     if (const Field* field = FindField(type.type, key)) {
@@ -502,6 +503,32 @@ bool ObjectBuilder::Resolve() {
     FileRead& read = *reads_[i];
     // Object arguments of bound calls are references too, resolved after the binding.
     if (!ResolveRefs(read) || !BindCallbacks(read) || !ResolveRefs(read)) return false;
+  }
+  return CheckRequired();
+}
+
+void ObjectBuilder::NoteConfigured(Component& component, const ComponentType& type, FileRead& read,
+                                   std::string jsonPath) {
+  const auto [found, added] = configuredIndex_.try_emplace(&component, configured_.size());
+  if (added) {
+    configured_.push_back({&component, &type, &read, std::move(jsonPath)});
+  } else {
+    configured_[found->second].read = &read;
+    configured_[found->second].jsonPath = std::move(jsonPath);
+  }
+}
+
+bool ObjectBuilder::CheckRequired() {
+  for (const Configured& entry : configured_) {
+    if (!entry.component->IsAlive()) continue;
+    void* self = entry.type->cast(*entry.component);
+    for (const Field& field : entry.type->type.fields) {
+      if (!field.required || !field.type->isEmpty(field.address(self))) continue;
+      ReadContext& context = entry.read->context;
+      context.SetPath(entry.jsonPath + "/" + ReadContext::Escape(field.name));
+      context.Fail("the " + entry.type->name + " needs " + field.name + ", and none is given");
+      return !Stopped(*entry.read);
+    }
   }
   return true;
 }

@@ -66,6 +66,18 @@ class ObjectBuilder {
   void TagPending(const Component& component, FileRead& read, const std::string& base, std::size_t refsBefore,
                   std::size_t callsBefore);
 
+  // The last place in the files that configured each component, to name it when a field it
+  // needs is left empty.
+  struct Configured {
+    Component* component;
+    const ComponentType* type;
+    FileRead* read;
+    std::string jsonPath;
+  };
+  void NoteConfigured(Component& component, const ComponentType& type, FileRead& read, std::string jsonPath);
+  // After the references are resolved: every required field of every component built is given.
+  bool CheckRequired();
+
   bool ResolveRefs(FileRead& read);
   bool BindCallbacks(FileRead& read);
   bool BindCall(const Data& entry, CallbackList& list, FileRead& read);
@@ -77,6 +89,8 @@ class ObjectBuilder {
   std::vector<Ref<SceneObject>> top_;     // built objects whose parent was not built here
   std::vector<std::string> prefabStack_;  // prefab names being built, outermost first
   std::unordered_map<const Component*, std::vector<PendingTag>> tags_;
+  std::vector<Configured> configured_;  // in the order the components were first read
+  std::unordered_map<const Component*, std::size_t> configuredIndex_;
   std::optional<std::vector<SceneObject*>> sceneRoots_;
   std::optional<ReadError> error_;
 };

@@ -18,6 +18,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -82,6 +83,8 @@ struct Field {
   const Type* type;
   std::function<void*(void*)> address;  // from the owner (as its described type) to the field
   std::optional<Range> range;
+  // The component cannot work without it: a scene or prefab that leaves it empty fails to load.
+  bool required = false;
 };
 
 struct Type {
@@ -96,6 +99,8 @@ struct Type {
   void (*read)(const Type&, const Data&, void* value, ReadContext&) = nullptr;
   Data (*write)(const Type&, const void* value) = nullptr;
   void (*copy)(const Type&, const void* from, void* to, CloneContext&) = nullptr;
+  // For the kinds a level can leave empty (references, text, lists): whether `value` is.
+  bool (*isEmpty)(const void* value) = nullptr;
 };
 
 // Names of an enumeration's values, for files: specialise with
@@ -357,6 +362,15 @@ class TypeBuilder {
     fields_.back().range = range;
     return *this;
   }
+  // The field just described must be given: a reference, a text or a list the component cannot
+  // work without. A scene or prefab that leaves it empty fails to load, naming the file and the
+  // component's place in it.
+  TypeBuilder& Required() {
+    if (fields_.empty() || !fields_.back().type->isEmpty)
+      throw std::logic_error("Required() follows the description of a reference, text or list field");
+    fields_.back().required = true;
+    return *this;
+  }
 
   // Includes the fields and operations of a described base, before T's own.
   template <class B>
@@ -520,6 +534,7 @@ Type detail::MakeType() {
     type.kind = Kind::Double, type.name = "number", type.read = ReadDouble, type.write = WriteDouble;
   } else if constexpr (std::is_same_v<T, std::string>) {
     type.kind = Kind::String, type.name = "string", type.read = ReadString, type.write = WriteString;
+    type.isEmpty = [](const void* v) { return static_cast<const std::string*>(v)->empty(); };
   } else if constexpr (std::is_same_v<T, Vec2>) {
     type.kind = Kind::Vec2, type.name = "Vec2", type.read = ReadVec2, type.write = WriteVec2;
   } else if constexpr (std::is_same_v<T, Vec3>) {
@@ -533,6 +548,7 @@ Type detail::MakeType() {
   } else if constexpr (std::is_same_v<T, NodeRef>) {
     type.kind = Kind::SceneRef, type.name = "node";
     type.read = ReadNodeRef, type.write = WriteNodeRef, type.copy = CopyNodeRef;
+    type.isEmpty = [](const void* v) { return !static_cast<const NodeRef*>(v)->get(); };
   } else if constexpr (std::is_same_v<T, CallbackList>) {
     type.kind = Kind::Callbacks, type.name = "callbacks";
     type.read = ReadCallbacks, type.write = WriteCallbacks, type.copy = CopyCallbacks;
@@ -541,6 +557,7 @@ Type detail::MakeType() {
     type.kind = Kind::List;
     type.element = &TypeOf<U>();
     type.name = "list";
+    type.isEmpty = [](const void* v) { return static_cast<const T*>(v)->empty(); };
     type.read = [](const Type& t, const Data& d, void* v, ReadContext& c) {
       if (!d.isArray()) return c.Expected("an array", d);
       // Elements are read in place: references deferred into them must land in the field.
@@ -630,6 +647,7 @@ Type detail::MakeType() {
     };
   } else if constexpr (IsRef<T>::value) {
     using U = typename IsRef<T>::Target;
+    type.isEmpty = [](const void* v) { return !static_cast<const T*>(v)->get(); };
     if constexpr (std::is_base_of_v<Asset, U>) {
       type.kind = Kind::AssetRef, type.name = "asset";
       type.read = [](const Type&, const Data& d, void* v, ReadContext& c) {

@@ -90,10 +90,21 @@ struct Lamp : engine::Component {
   static void Describe(engine::reflect::TypeBuilder<Lamp>& t) { t.Field("brightness", &Lamp::brightness); }
 };
 
+// A component that cannot work without its key and its code.
+struct Lock : engine::Component {
+  engine::Ref<engine::SceneObject> key;
+  std::string code;
+  float tension = 0.0f;
+  static void Describe(engine::reflect::TypeBuilder<Lock>& t) {
+    t.Field("key", &Lock::key).Required().Field("code", &Lock::code).Required().Field("tension", &Lock::tension);
+  }
+};
+
 inline void RegisterTestTypes() {
   engine::reflect::RegisterEngineTypes();
   engine::reflect::TypeRegistry::RegisterComponent<Door>("Door");
   engine::reflect::TypeRegistry::RegisterComponent<Lamp>("Lamp");
+  engine::reflect::TypeRegistry::RegisterComponent<Lock>("Lock");
   engine::reflect::TypeRegistry::RegisterAsset<Tuning>("Tuning");
 }
 

@@ -310,6 +310,11 @@ TEST_F(SceneLoaderTest, BrokenFilesStopWithTheFileAndTheJsonPath) {
        "vars/Bad.asset.json: /value: expected a number, got \"x\" (referred to by scenes/Bad.scene.json: "
        "/objects/0/components/Door/tuning)"},
       {R"({"objects": {}})", "scenes/Bad.scene.json: /objects: expected an array of objects, got an object"},
+      // What a component cannot work without is checked once every reference is resolved.
+      {R"({"objects": [{"name": "A", "components": {"Lock": {"code": "1234"}}}]})",
+       "scenes/Bad.scene.json: /objects/0/components/Lock/key: the Lock needs key, and none is given"},
+      {R"({"objects": [{"name": "A", "children": [{"name": "B", "components": {"Lock": {"key": "A"}}}]}]})",
+       "scenes/Bad.scene.json: /objects/0/children/0/components/Lock/code: the Lock needs code, and none is given"},
       // A capsule lies along x, y or z: another number would index past the scale's three axes.
       {R"({"objects": [{"components": {"CapsuleCollider": {"direction": 2147483647}}}]})",
        "scenes/Bad.scene.json: /objects/0/components/CapsuleCollider/direction: expected an integer from 0 to 2, got "
@@ -346,3 +351,33 @@ TEST_F(SceneLoaderTest, WorldReportsAFailedLoadAndIsLeftWithAnEmptyScene) {
 }
 
 }  // namespace
+
+namespace reflect_test {
+namespace {
+
+// A prefab may leave a needed field to each of its instances; an instance that gives it loads,
+// one that does not names the prefab's component, where the gap is.
+TEST_F(SceneLoaderTest, ARequiredFieldMayComeFromThePrefabOrTheInstance) {
+  Write("prefabs/props/Safe.prefab.json", R"({"root": {"name": "Safe", "children": [{"name": "Dial"}],
+    "components": {"Lock": {"code": "0000"}}}})");
+  Write("scenes/Safes.scene.json", R"({"objects": [
+    {"prefab": "props/Safe", "name": "Given", "overrides": {"": {"components": {"Lock": {"key": "Given/Dial"}}}}}]})");
+  ReadError error;
+  ASSERT_TRUE(SceneLoader::Load(scene(), "scenes/Safes.scene.json", &error)) << error.Text();
+
+  Write("scenes/Bare.scene.json", R"({"objects": [{"prefab": "props/Safe", "name": "Bare"}]})");
+  EXPECT_FALSE(SceneLoader::Load(scene(), "scenes/Bare.scene.json", &error));
+  EXPECT_EQ(error.Text(), "prefabs/props/Safe.prefab.json: /root/components/Lock/key: the Lock needs key, and none is given");
+}
+
+TEST(TypeDescription, OnlyAFieldThatCanBeLeftEmptyCanBeRequired) {
+  struct Gauge {
+    float reading = 0.0f;
+    static void Describe(engine::reflect::TypeBuilder<Gauge>& t) { t.Field("reading", &Gauge::reading).Required(); }
+  };
+  engine::reflect::TypeBuilder<Gauge> builder;
+  EXPECT_THROW(Gauge::Describe(builder), std::logic_error);
+}
+
+}  // namespace
+}  // namespace reflect_test
