@@ -30,6 +30,7 @@
 #include "player/CameraFollow.h"
 #include "player/InputManager.h"
 #include "player/PlayerController.h"
+#include "player/PoolManager.h"
 #include "player/Stacker.h"
 #include "services/AudioManager.h"
 
@@ -458,6 +459,7 @@ void UFO::Bombing() {
   _BombCollectibles.pop_back();
   UpdateLabel();
   BombCollectible& bomb = *thrown;
+  inHand_ = thrown;
   engine::Node& bombNode = *bomb.CachedNode;
   bombNode.SetParent(&HandFor(bomb), true);
   bombNode.SetLocalPosition(kHandHold);
@@ -489,6 +491,7 @@ engine::Node& UFO::HandFor(BombCollectible& bomb) {
 // so nothing it touches on the way sets it off. The jump carries the bomb's identity, as a
 // cannon shot does, so a bomb back in its pool is never moved on.
 void UFO::Release(BombCollectible& bomb) {
+  inHand_.reset();
   bomb.RemoveMeFromStack();
   Extentions::Show(bomb.sceneObject());
   const engine::Node& node = *CachedNode;
@@ -570,6 +573,23 @@ void UFO::OnDisable() {
   holds_.clear();
   while (!deliveries_.empty()) CloseDelivery(deliveries_.back().ticket);
   occupants_.clear();
+  if (state_ != State::Landed) PutBackOnPad();
+}
+
+void UFO::PutBackOnPad() {
+  if (BombCollectible* bomb = inHand_.get())
+    if (PoolManager* pools = PoolManager::Instance()) pools->bomb.ObjectPool.Release(*bomb);
+  inHand_.reset();
+  if (engine::Animator* thrower = _animator.get()) thrower->SetBool(KORVEL::AnimatorParams::Throw, false);
+  CachedNode->SetPosition(initialPosition);
+  CachedNode->SetEulerAngles(Vec3(0.0f));
+  if (engine::Node* model = UFOModel.get())
+    model->SetLocalPosition(Extentions::With(model->localPosition(), {}, kLandedHeight));
+  if (engine::Rigidbody* body = _rb.get()) body->SetIsKinematic(true);
+  isDriving = false;
+  isBombing = false;
+  isEnemyFound = false;
+  Landed();
 }
 
 // ---- joystick flight -------------------------------------------------------------------------

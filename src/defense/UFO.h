@@ -64,9 +64,6 @@ class UFO : public WeaponStacker {
 
   // Whether it stands on its landing spot and accepts bombs.
   bool IsLanded() const { return isLanded; }
-  // Rising, flying or on the way back.
-  bool IsAway() const { return state_ != State::Landed; }
-
   // An operator works the UFO from now on: the rider is put in place and throws.
   void TakeOperator();
   // Take off; only with an operator or a carrier to fly it, and only from the landing spot.
@@ -167,12 +164,16 @@ class UFO : public WeaponStacker {
   void Landed();
   float ReturnSpeed();
   void SetBombingCentre(const engine::Vec3& centre);
+  // Back on the pad at once, as a UFO that was hidden while away is shown again.
+  void PutBackOnPad();
   engine::Node& HandFor(BombCollectible& bomb);
 
   State state_ = State::Landed;
   std::vector<Delivery> deliveries_;
   std::vector<Occupant> occupants_;
   std::vector<Hold> holds_;
+  // The bomb in the rider's hand between the start of a throw and its release.
+  engine::Ref<BombCollectible> inHand_;
   std::uint32_t lastTicket_ = 0;
   bool warnedHand_ = false;
   bool warnedSpeed_ = false;

@@ -560,6 +560,44 @@ TEST_F(UfoFixture, ATripEndsBackOnItsOwnSpotWhateverTakeOffCallsComeMeanwhile) {
   }
 }
 
+// A UFO hidden in the middle of a throw (its level is put away) is shown again standing on its
+// pad: nothing of its trip goes on, the bomb that was in the hand is back in its pool, and it
+// loads again.
+TEST_F(UfoFixture, HiddenWhileAwayItIsBackOnItsPadWhenShownAgain) {
+  const Vec3 spot(0.0f, 0.0f, 2.0f);
+  player_->node().SetPosition(Vec3(30.0f, 0.0f, 2.0f));
+  Rig rig = MakeUfo("Ufo", spot, 2, 0.5f, true, 2);
+  UFO& ufo = *rig.ufo;
+  Show(rig);
+  Frames(1);
+  std::vector<enemy_test::EnemyRig> enemies{SpawnChasing(Vec3(60.0f, 0.0f, 0.0f))};
+  for (int frame = 0; frame < 240 && !ufo.isDriving; ++frame) Frames(1);
+  Seconds(1.0f);
+  const engine::Ref<BombCollectible> inHand = ufo._BombCollectibles.back();
+  for (int frame = 0; frame < 120 && Held(ufo) == 2; ++frame) {
+    KeepUnder(ufo, enemies);
+    Frames(1);
+  }
+  ASSERT_EQ(Held(ufo), 1) << "a throw is under way";
+  ASSERT_EQ(inHand->node().parent(), ufo._operator->GetBoneTransform(engine::HumanBone::RightLowerArm));
+
+  rig.pad->sceneObject().SetActive(false);
+  Seconds(2.0f);
+  Show(rig);
+  Frames(1);
+  EXPECT_TRUE(ufo.IsLanded());
+  EXPECT_FALSE(ufo.isDriving);
+  EXPECT_LT(glm::length(ufo.node().position() - spot), 1e-3f);
+  EXPECT_NEAR(rig.model->localPosition().y, UFO::kLandedHeight, 1e-3f);
+  EXPECT_FALSE(inHand->sceneObject().activeSelf()) << "the bomb in the hand went back to its pool";
+  EXPECT_EQ(rig.label->text(), "1/2");
+  Seconds(3.0f);
+  EXPECT_LT(glm::length(ufo.node().position() - spot), 1e-3f) << "no flight goes on";
+  Stacker& carrier = Carrier("Carrier", spot + Vec3(0.0f, 0.0f, 1.0f), 1);
+  Seconds(0.5f);
+  EXPECT_TRUE(carrier.IsEmpty()) << "it loads again";
+}
+
 // Without a right forearm to hold it, the bomb leaves from the model, and the level hears of it.
 TEST_F(UfoFixture, AThrowWithoutAnArmLeavesFromTheModelWithAWarning) {
   struct Case {
