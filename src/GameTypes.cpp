@@ -9,6 +9,7 @@
 #include "defense/Hibs.h"
 #include "defense/MinesCollectible.h"
 #include "defense/Ragdoll.h"
+#include "defense/UFO.h"
 #include "defense/WaveManager.h"
 #include "defense/Waves.h"
 #include "defense/WeaponManager.h"
@@ -99,5 +100,6 @@ void RegisterGameTypes() {
   TypeRegistry::RegisterComponent<WaveManager>("WaveManager");
   TypeRegistry::RegisterComponent<WeaponManager>("WeaponManager");
   TypeRegistry::RegisterComponent<Canon>("Canon");
+  TypeRegistry::RegisterComponent<UFO>("UFO");
   TypeRegistry::RegisterComponent<FieldOfView>("FieldOfView");
 }

@@ -9,10 +9,12 @@ class TypeBuilder;
 }
 
 class Canon;
+class UFO;
 
 // One level's weapon stations.
 struct LevelWeapon {
   std::vector<engine::Ref<Canon>> _Canons;
+  std::vector<engine::Ref<UFO>> _Ufos;
 
   static void Describe(engine::reflect::TypeBuilder<LevelWeapon>& type);
 };

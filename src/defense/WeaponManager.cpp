@@ -4,10 +4,14 @@
 #include <string>
 
 #include "defense/Canon.h"
+#include "defense/UFO.h"
 #include "defense/WeaponStacker.h"
 #include "economy/UpgradeManager.h"
 #include "framework/BoolPrefs.h"
+#include "platform/core/Log.h"
 #include "platform/reflect/Type.h"
+#include "platform/scene/Node.h"
+#include "platform/scene/SceneObject.h"
 
 namespace {
 
@@ -30,17 +34,34 @@ void WeaponManager::OnStart() {
   if (UpgradeManager* upgrades = _upgradeManager.get())
     onCapacityChange_ = upgrades->OnCapacityChange.Subscribe(this, &WeaponManager::OnCapacityChange);
   _Canons.clear();
-  if (!_LevelWeapons.empty()) _Canons = _LevelWeapons.front()._Canons;
+  _Ufos.clear();
+  if (_LevelWeapons.empty()) {
+    std::string path = sceneObject().name();
+    for (const engine::Node* up = node().parent(); up; up = up->parent()) path = up->sceneObject().name() + "/" + path;
+    engine::Log::Warning("WeaponManager " + path + " has no level weapons; no station gets an operator");
+  } else {
+    _Canons = _LevelWeapons.front()._Canons;
+    _Ufos = _LevelWeapons.front()._Ufos;
+  }
   _WeaponStackers.clear();
   for (const engine::Ref<Canon>& cannon : _Canons) _WeaponStackers.emplace_back(cannon);
+  for (const engine::Ref<UFO>& ufo : _Ufos) _WeaponStackers.emplace_back(ufo);
 }
 
 void WeaponManager::OnCapacityChange(UpgradeEmployeeType upgradeEmployeeType, float capacity) {
-  if (upgradeEmployeeType != UpgradeEmployeeType::CannonOperator) return;
-  for (const engine::Ref<Canon>& ref : _Canons) {
-    Canon* cannon = ref.get();
-    if (!cannon || cannon->id != capacity) continue;
-    cannon->TakeOperator();
-    KORVEL::BoolPrefs::Set("Cannon" + ShortestNumber(cannon->id), true);
+  if (upgradeEmployeeType == UpgradeEmployeeType::CannonOperator) {
+    for (const engine::Ref<Canon>& ref : _Canons) {
+      Canon* cannon = ref.get();
+      if (!cannon || cannon->id != capacity) continue;
+      cannon->TakeOperator();
+      KORVEL::BoolPrefs::Set("Cannon" + ShortestNumber(cannon->id), true);
+    }
+  } else if (upgradeEmployeeType == UpgradeEmployeeType::UfoOperator) {
+    for (const engine::Ref<UFO>& ref : _Ufos) {
+      UFO* ufo = ref.get();
+      if (!ufo || ufo->id != capacity) continue;
+      ufo->TakeOperator();
+      KORVEL::BoolPrefs::Set("Ufo", true);
+    }
   }
 }

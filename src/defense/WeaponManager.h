@@ -13,6 +13,7 @@ class TypeBuilder;
 }
 
 class Canon;
+class UFO;
 class UpgradeManager;
 class WeaponStacker;
 
@@ -32,6 +33,8 @@ class WeaponManager : public KORVEL::Singleton<WeaponManager> {
 
  public:
   std::vector<engine::Ref<Canon>> _Canons;
+  std::vector<engine::Ref<UFO>> _Ufos;
+  // Every cannon, then every UFO.
   std::vector<engine::Ref<WeaponStacker>> _WeaponStackers;
 
  protected:

@@ -7,16 +7,20 @@
 
 #include "GameTypes.h"
 #include "defense/Canon.h"
+#include "defense/UFO.h"
 #include "economy/UIManager.h"
 #include "economy/UpgradeManager.h"
 #include "framework/Singleton.h"
+#include "platform/anim/Animator.h"
 #include "platform/app/EngineTypes.h"
+#include "platform/reflect/Instantiate.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/reflect/SceneLoader.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/storage/Prefs.h"
+#include "support/GameSceneFixture.h"
 #include "support/WorldFixture.h"
 
 namespace {
@@ -187,6 +191,119 @@ TEST_F(WeaponManagerSceneTest, ReadsTheLevelsCannonsInTheirListOrder) {
   EXPECT_EQ(manager._Canons[0]->sceneObject().name(), "Right");
   EXPECT_EQ(manager._Canons[0]->maxCapacity, 8);
   EXPECT_EQ(manager._Canons[1]->id, 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// A level with cannon 1 and UFOs 1 and 2 (the UFOs after the cannon in the manager's list), each
+// UFO with its rider figure.
+class WeaponManagerUfoTest : public test_support::GameSceneFixture {
+ protected:
+  void SetUp() override {
+    GameSceneFixture::SetUp();
+    // Built hidden and shown at once, as a level is: a figure made from its template starts the
+    // objects waiting to start.
+    engine::SceneObject& level = scene().CreateObject("Level");
+    level.SetActive(false);
+    engine::Node* root = &level.node();
+    upgrades_ = &scene().CreateObject("UpgradePanel", root).AddComponent<UpgradeManager>();
+    manager_ = &scene().CreateObject("Weapons", root).AddComponent<WeaponManager>();
+    engine::SceneObject& cannonObject = scene().CreateObject("Cannon", root);
+    cannon_ = &cannonObject.AddComponent<Canon>();
+    cannon_->firingPosition = &scene().CreateObject("Seat", &cannonObject.node()).node();
+    LevelWeapon weapons;
+    weapons._Canons.emplace_back(cannon_);
+    for (const char* name : {"U1", "U2"}) {
+      engine::SceneObject& object = scene().CreateObject(name, root);
+      UFO& ufo = object.AddComponent<UFO>();
+      ufo.id = ufos_.empty() ? 1.0f : 2.0f;
+      engine::SceneObject* rider = engine::Instantiate("characters/Humanoid", &object.node());
+      ufo._operator = rider->GetComponent<engine::Animator>();
+      ufos_.push_back(&ufo);
+      weapons._Ufos.emplace_back(&ufo);
+    }
+    manager_->_LevelWeapons = {weapons};
+    level.SetActive(true);
+    Frames(1);
+  }
+
+  // Every UFO counts as operated from its start; this takes the riders off again, so that what a
+  // hire changes shows.
+  void Unman() {
+    for (UFO* ufo : ufos_) {
+      ufo->isOperatorUnlock = false;
+      ufo->_animator.reset();
+      ufo->_operator->SetLayerWeight(2, 0.0f);
+      ufo->_operator->sceneObject().SetActive(false);
+    }
+    cannon_->isOperatorUnlock = false;
+    engine::Prefs::DeleteKey("Ufo");
+    engine::Prefs::DeleteKey("Cannon1");
+  }
+
+  std::string Manned() const {
+    std::string names;
+    for (const UFO* ufo : ufos_) {
+      const bool operated = ufo->isOperatorUnlock;
+      EXPECT_EQ(ufo->_animator.get() == ufo->_operator.get(), operated) << ufo->sceneObject().name() << " throws with its rider";
+      EXPECT_EQ(ufo->_operator->GetLayerWeight(2), operated ? 1.0f : 0.0f) << ufo->sceneObject().name() << " rides";
+      EXPECT_EQ(ufo->_operator->sceneObject().activeSelf(), operated) << ufo->sceneObject().name() << " shows its rider";
+      if (operated) names += ufo->sceneObject().name();
+    }
+    if (cannon_->isOperatorUnlock) names += "C";
+    return names;
+  }
+
+  UpgradeManager* upgrades_ = nullptr;
+  WeaponManager* manager_ = nullptr;
+  Canon* cannon_ = nullptr;
+  std::vector<UFO*> ufos_;
+};
+
+TEST_F(WeaponManagerUfoTest, ListsTheCannonsThenTheUfosAsItsStations) {
+  ASSERT_EQ(manager_->_Ufos.size(), 2u);
+  ASSERT_EQ(manager_->_WeaponStackers.size(), 3u);
+  EXPECT_EQ(manager_->_WeaponStackers[0].get(), cannon_);
+  EXPECT_EQ(manager_->_WeaponStackers[1].get(), ufos_[0]);
+  EXPECT_EQ(manager_->_WeaponStackers[2].get(), ufos_[1]);
+}
+
+TEST_F(WeaponManagerUfoTest, AHiredUfoOperatorRidesTheUfoOfThatNumberOnly) {
+  struct Case {
+    const char* name;
+    UpgradeEmployeeType type;
+    float capacity;
+    std::string manned;
+    bool stored;
+  };
+  const Case cases[] = {
+      {"the first UFO operator", UpgradeEmployeeType::UfoOperator, 1.0f, "U1", true},
+      {"the second", UpgradeEmployeeType::UfoOperator, 2.0f, "U2", true},
+      {"no UFO has the number", UpgradeEmployeeType::UfoOperator, 3.0f, "", false},
+      {"a cannon operator of the same number", UpgradeEmployeeType::CannonOperator, 1.0f, "C", false},
+      {"a bomb supplier", UpgradeEmployeeType::BombSupplier, 1.0f, "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Unman();
+    upgrades_->OnCapacityChange.Invoke(c.type, c.capacity);
+    EXPECT_EQ(Manned(), c.manned);
+    EXPECT_EQ(engine::Prefs::HasKey("Ufo"), c.stored);
+    if (c.stored) {
+      EXPECT_EQ(engine::Prefs::GetInt("Ufo"), 1);
+    }
+  }
+}
+
+TEST_F(WeaponManagerUfoTest, ALevelWithoutWeaponsSaysSoAndKnowsNoStation) {
+  engine::SceneObject& object = scene().CreateObject("Bare");
+  log_.Clear();
+  object.AddComponent<WeaponManager>();
+  Frames(1);
+  EXPECT_TRUE(log_.Contains(engine::LogLevel::Warning,
+                            "WeaponManager Bare has no level weapons; no station gets an operator"));
 }
 
 }  // namespace
