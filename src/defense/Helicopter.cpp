@@ -56,6 +56,7 @@ void Helicopter::Describe(engine::reflect::TypeBuilder<Helicopter>& type) {
 void Helicopter::OnStart() {
   SetZoneOpen(false);
   _playerController = PlayerController::Instance();
+  if (const engine::Node* pointer = arrow.get()) arrowRestHeight_ = pointer->localPosition().y;
   SetArrowShown(false);
   if (engine::Node* model = helicopter.get()) Extentions::Hide(model->sceneObject());
   if (arriveOnWin) onGameFinish_ = GameController::OnGameFinish.Subscribe(this, &Helicopter::OnGameFinish);
@@ -266,12 +267,22 @@ void Helicopter::SetZoneOpen(bool open) {
   if (engine::Collider* zone = trigger.get()) zone->SetEnabled(open);
 }
 
+// The arrow bobs over the zone while it shows.
 void Helicopter::SetArrowShown(bool shown) {
   engine::Node* pointer = arrow.get();
   if (!pointer) return;
-  if (shown) {
-    Extentions::Show(pointer->sceneObject());
-  } else {
-    Extentions::Hide(pointer->sceneObject());
+  engine::SceneObject& object = pointer->sceneObject();
+  engine::Tweens::Kill(engine::TweenId(object));
+  Vec3 rest = pointer->localPosition();
+  rest.y = arrowRestHeight_;
+  pointer->SetLocalPosition(rest);
+  if (!shown) {
+    Extentions::Hide(object);
+    return;
   }
+  Extentions::Show(object);
+  engine::Tweens::LocalMoveY(*pointer, arrowRestHeight_ + kArrowBob, kArrowBobTime)
+      .SetEase(engine::Ease::InOutSine)
+      .SetLoops(-1, engine::LoopType::Yoyo)
+      .SetId(object);
 }

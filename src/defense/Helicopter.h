@@ -43,6 +43,9 @@ class Helicopter : public KORVEL::CachedBehaviour {
   static constexpr float kSeatDelay = 0.5f;
   static constexpr float kConfettiDelay = 1.7f;
   static constexpr float kTakeoffDelay = 3.5f;
+  // The arrow bobs this high over its place and back, each way in this many seconds.
+  static constexpr float kArrowBob = 0.4f;
+  static constexpr float kArrowBobTime = 0.5f;
   // After a win the camera rises from the dance's close-up back to its play view meanwhile.
   static constexpr float kCameraBackTime = 1.0f;
 
@@ -95,5 +98,6 @@ class Helicopter : public KORVEL::CachedBehaviour {
   Stage stage_ = Stage::Hidden;
   bool isBoarded = false;
   bool holdsVictory_ = false;
+  float arrowRestHeight_ = 0.0f;
   engine::Subscription onGameFinish_;
 };
