@@ -173,7 +173,8 @@ TEST_F(LastLevelExit, ItSettlesOnTheFloorClearOfTheLevelAndInView) {
   const Bounds3 zone = heli->trigger->bounds();
   const Vec3 landed = heli->helicopter->position();
   EXPECT_NEAR(landed.y, floor.max().y, 0.05f) << "on the floor";
-  for (const Vec3& corner : {zone.min(), zone.max(), Vec3(body.min().x, 0, body.min().z), Vec3(body.max().x, 0, body.max().z)}) {
+  for (const Vec3& corner :
+       {zone.min(), zone.max(), Vec3(body.min().x, 0, body.min().z), Vec3(body.max().x, 0, body.max().z)}) {
     EXPECT_TRUE(corner.x > floor.min().x && corner.x < floor.max().x && corner.z > floor.min().z &&
                 corner.z < floor.max().z)
         << "over the floor: " << corner.x << ", " << corner.z;
@@ -191,8 +192,7 @@ TEST_F(LastLevelExit, ItSettlesOnTheFloorClearOfTheLevelAndInView) {
   }
 
   CameraFollow::Instance()->Follow();
-  EXPECT_TRUE(OnScreen(landed) && OnScreen(zone.center) && OnScreen(heli->arrow->position()))
-      << "seen from the start";
+  EXPECT_TRUE(OnScreen(landed) && OnScreen(zone.center) && OnScreen(heli->arrow->position())) << "seen from the start";
   PlayerController::Instance()->node().SetPosition(heli->DoorPosition());
   CameraFollow::Instance()->Follow();
   EXPECT_TRUE(OnScreen(landed + Vec3(0.0f, 1.5f, 0.0f)) && OnScreen(heli->playerPosition->position()))

@@ -104,7 +104,8 @@ class HelicopterTest : public test_support::WorldFixture {
     EXPECT_TRUE(world().LoadSceneNow("Heli"));
     player_ = PlayerController::Instance();
     engine::Animator& anim = *player_->_anim.get();
-    for (const char* name : {"Move", "Jump", "Sit", "Dance"}) anim.AddParameter(name, engine::AnimatorParameterType::Bool);
+    for (const char* name : {"Move", "Jump", "Sit", "Dance"})
+      anim.AddParameter(name, engine::AnimatorParameterType::Bool);
     anim.AddLayer("Carry", 1.0f);
     heli_ = scene().FindObjectOfType<Helicopter>();
     Steps(1);
@@ -121,9 +122,7 @@ class HelicopterTest : public test_support::WorldFixture {
   engine::Node& seat() { return Object("Heli/Model/Seat").node(); }
   bool ArrowShown() { return Object("Heli/Arrow").activeSelf(); }
   bool ZoneOpen() { return heli_->trigger.get()->enabled(); }
-  bool ConfettiPlaying() {
-    return Object("Main Camera/Confetti").GetComponent<engine::ParticleEffect>()->isPlaying();
-  }
+  bool ConfettiPlaying() { return Object("Main Camera/Confetti").GetComponent<engine::ParticleEffect>()->isPlaying(); }
   bool AnimBool(int id) { return player_->_anim.get()->GetBool(id); }
   CameraFollow& camera() { return *CameraFollow::Instance(); }
   std::size_t LevelCompleteLines() { return log_.Count(engine::LogLevel::Info, "Level Complete"); }
