@@ -71,12 +71,13 @@ void Helicopter::OnGameFinish(bool isWin) {
 
 // The dance has won the level. The victory screen waits for the helicopter to leave, the camera
 // rises back to its play view so that the helicopter can be seen coming, and the player walks
-// again once it has settled. Without a model or a zone there is nothing to fly out: the screen
-// shows at once, as in any level.
+// again once it has settled. Without a model, a zone, a seat or a player there is nothing to fly
+// out: the screen shows at once, as in any level.
 void Helicopter::FlyOutTheWin() {
-  if (!helicopter || !trigger || !playerPosition) {
-    engine::Log::Warning("Helicopter \"" + CachedSceneObject->name() +
-                         "\" lacks its model, its boarding zone or its seat; the win is not flown out.");
+  if (!helicopter || !trigger || !playerPosition || !_playerController) {
+    engine::Log::Warning(
+        "Helicopter \"" + CachedSceneObject->name() +
+        "\" lacks its model, its boarding zone, its seat or a player to fly; the win is not flown out.");
     return;
   }
   if (stage_ != Stage::Hidden) return;
