@@ -6,6 +6,7 @@
 #include "defense/Canon.h"
 #include "defense/Enemy.h"
 #include "defense/FieldOfView.h"
+#include "defense/Helicopter.h"
 #include "defense/Hibs.h"
 #include "defense/MinesCollectible.h"
 #include "defense/Ragdoll.h"
@@ -101,5 +102,6 @@ void RegisterGameTypes() {
   TypeRegistry::RegisterComponent<WeaponManager>("WeaponManager");
   TypeRegistry::RegisterComponent<Canon>("Canon");
   TypeRegistry::RegisterComponent<UFO>("UFO");
+  TypeRegistry::RegisterComponent<Helicopter>("Helicopter");
   TypeRegistry::RegisterComponent<FieldOfView>("FieldOfView");
 }

@@ -56,7 +56,9 @@ void GameController::Describe(engine::reflect::TypeBuilder<GameController>& type
       .Operation("Victory", &GameController::Victory)
       .Operation("GameOver", &GameController::GameOver)
       .Operation("ToggleDev", &GameController::ToggleDev)
-      .Operation("LevelFailedEvent", &GameController::LevelFailedEvent);
+      .Operation("LevelFailedEvent", &GameController::LevelFailedEvent)
+      .Operation("HoldVictoryScreen", &GameController::HoldVictoryScreen)
+      .Operation("ReleaseVictoryScreen", &GameController::ReleaseVictoryScreen);
 }
 
 void GameController::OnAwake() {
@@ -106,6 +108,11 @@ void GameController::Result(bool isWin) {
   if (IsGameOver) return;
   IsGameOver = true;
   OnGameFinish.Invoke(isWin);
+  if (isWin && victoryHeld_) {
+    StoreVictory();
+    victoryDue_ = true;
+    return;
+  }
   onResult.Invoke();
   if (isWin) {
     Victory();
@@ -115,15 +122,33 @@ void GameController::Result(bool isWin) {
 }
 
 void GameController::Victory() {
+  StoreVictory();
+  ShowVictory();
+}
+
+void GameController::StoreVictory() {
   Attempts = 1;
   Prefs::SetInt(PlayerPrefsKey::Attempts, Attempts);
   GamePlayCount = engine::SaturatingAdd(GamePlayCount, 1);
   Prefs::SetInt(PlayerPrefsKey::GamePlayCount, GamePlayCount);
+}
+
+void GameController::ShowVictory() {
   if (auto* panel = victoryPanel.get()) Extentions::Show(*panel);
   if (GamePlayCount == 2) {
     reviewRoutine_ = RequestReview();
     StartRoutine(reviewRoutine_);
   }
+}
+
+void GameController::HoldVictoryScreen() { victoryHeld_ = true; }
+
+void GameController::ReleaseVictoryScreen() {
+  victoryHeld_ = false;
+  if (!victoryDue_) return;
+  victoryDue_ = false;
+  onResult.Invoke();
+  ShowVictory();
 }
 
 void GameController::GameOver() {

@@ -63,6 +63,13 @@ class GameController : public KORVEL::Singleton<GameController> {
   void Victory();
   void GameOver();
   engine::Routine RequestReview();
+  // A closing scene of the level (a helicopter that flies the winner out) keeps the victory
+  // screen back until it has played. The win itself is decided and stored when it comes, as in
+  // every level; only the screen and the result callbacks wait.
+  void HoldVictoryScreen();
+  // Shows the victory screen kept back, now; nothing when none is waiting.
+  void ReleaseVictoryScreen();
+  bool IsVictoryScreenHeld() const { return victoryHeld_; }
 
   static void Describe(engine::reflect::TypeBuilder<GameController>& type);
 
@@ -79,6 +86,8 @@ class GameController : public KORVEL::Singleton<GameController> {
 
  private:
   void ApplyBorderColor();
+  void StoreVictory();
+  void ShowVictory();
   void ShowStopClimbOnFirstStart();
 
   static inline engine::HapticPreset _hapticType = engine::HapticPreset::Selection;
@@ -86,4 +95,6 @@ class GameController : public KORVEL::Singleton<GameController> {
   std::optional<engine::ReviewService> _reviewManager;
   std::optional<engine::ReviewInfo> _reviewInfo;
   engine::Routine reviewRoutine_;
+  bool victoryHeld_ = false;
+  bool victoryDue_ = false;  // won while held: the screen shows on release
 };

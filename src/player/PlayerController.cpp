@@ -77,7 +77,8 @@ void PlayerController::Describe(engine::reflect::TypeBuilder<PlayerController>& 
       .Operation("ResetPosition", &PlayerController::ResetPosition)
       .Operation("GetOutFromCannon", &PlayerController::GetOutFromCannon)
       .Operation("ToggleCollider", &PlayerController::ToggleCollider)
-      .Operation("DancePlayer", &PlayerController::DancePlayer);
+      .Operation("DancePlayer", &PlayerController::DancePlayer)
+      .Operation("EndDance", &PlayerController::EndDance);
 }
 
 // ---- lifecycle -------------------------------------------------------------------------------
@@ -337,6 +338,12 @@ void PlayerController::DancePlayer() {
     if (engine::ParticleEffect* effect = player->confetti.get()) effect->Play();
     player->StartRoutine(player->PlayConfettiSound());
   });
+}
+
+void PlayerController::EndDance() {
+  if (!levelComplete) return;
+  levelComplete = false;
+  if (engine::Animator* anim = _anim.get()) anim->SetBool(AnimatorParams::Dance, false);
 }
 
 engine::Routine PlayerController::PlayConfettiSound() {

@@ -76,6 +76,10 @@ class PlayerController : public KORVEL::Singleton<PlayerController> {
   void HideWeaponEnterRing();
   void ResetPosition();
   void DancePlayer();
+  // The dance is over: the joystick walks the character again (a closing scene of the level that
+  // needs it on its feet). Nothing while it is not dancing.
+  void EndDance();
+  bool IsDancing() const { return levelComplete; }
   engine::Routine PlayConfettiSound();
   void PlayerControllerOnGameStart();
 

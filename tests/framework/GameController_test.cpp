@@ -158,6 +158,50 @@ TEST_F(GameControllerTest, OnlyTheFirstResultOfALevelCounts) {
   EXPECT_EQ(Prefs::GetInt(PlayerPrefsKey::GamePlayCount, 0), 0) << "a loss stores no play count";
 }
 
+// A closing scene keeps the victory screen back: the win is decided and stored when it comes
+// (the level moves on even if the game is closed meanwhile), the screen and the result callbacks
+// only when the scene lets go, once.
+TEST_F(GameControllerTest, AHeldVictoryScreenShowsOnReleaseWithTheWinStoredAtOnce) {
+  GameController& controller = Load();
+  std::vector<bool> finishes;
+  GameController::OnGameFinish.Add([&](bool win) { finishes.push_back(win); });
+  controller.ReleaseVictoryScreen();
+  EXPECT_FALSE(victory_->activeSelf()) << "nothing to release before a result";
+
+  controller.HoldVictoryScreen();
+  controller.Result(true);
+  EXPECT_TRUE(GameController::IsGameOver);
+  EXPECT_EQ(finishes, std::vector<bool>{true});
+  EXPECT_EQ(Prefs::GetInt(PlayerPrefsKey::GamePlayCount, 0), 2);
+  EXPECT_EQ(Prefs::GetInt(PlayerPrefsKey::Attempts, 0), 1);
+  EXPECT_FALSE(victory_->activeSelf());
+  EXPECT_EQ(results_, 0);
+  Seconds(1.0f);
+  EXPECT_EQ(ReviewService::RequestCount(), 0) << "the review waits for the screen";
+
+  controller.ReleaseVictoryScreen();
+  EXPECT_TRUE(victory_->activeSelf());
+  EXPECT_EQ(results_, 1);
+  Seconds(1.0f);
+  EXPECT_EQ(ReviewService::RequestCount(), 1);
+  controller.ReleaseVictoryScreen();
+  controller.Result(true);
+  EXPECT_EQ(results_, 1) << "released once";
+  EXPECT_EQ(Prefs::GetInt(PlayerPrefsKey::GamePlayCount, 0), 2);
+}
+
+// The hold is the victory screen's only: a loss shows its screen at once.
+TEST_F(GameControllerTest, AHeldVictoryScreenLeavesALossAlone) {
+  GameController& controller = Load();
+  controller.HoldVictoryScreen();
+  controller.Result(false);
+  EXPECT_TRUE(gameOver_->activeSelf());
+  EXPECT_EQ(results_, 1);
+  controller.ReleaseVictoryScreen();
+  EXPECT_FALSE(victory_->activeSelf());
+  EXPECT_EQ(results_, 1);
+}
+
 TEST_F(GameControllerTest, FocusChangesQuitAndSaveDataRaiseTheSaveEvent) {
   GameController& controller = Load();
   int saves = 0;
