@@ -20,6 +20,7 @@
 #include "economy/Upgradable.h"
 #include "economy/UpgradeManager.h"
 #include "economy/UpgradePad.h"
+#include "framework/KorvelAnalytics.h"
 #include "framework/AnimationEvents.h"
 #include "framework/GameController.h"
 #include "framework/GameLayers.h"
@@ -41,9 +42,14 @@
 #include "player/PusherWidthData.h"
 #include "player/Shelf.h"
 #include "player/Stacker.h"
+#include "services/AdManager.h"
+#include "services/AdViewer.h"
 #include "services/Alert.h"
 #include "services/AlertManager.h"
 #include "services/AudioManager.h"
+#include "services/BannerAds.h"
+#include "services/InterstitialAds.h"
+#include "services/RewardedAds.h"
 #include "services/DeveloperKey.h"
 #include "services/DeveloperOptions.h"
 #include "services/GraphManager.h"
@@ -53,6 +59,7 @@ void RegisterGameTypes() {
   using engine::reflect::TypeRegistry;
   TypeRegistry::RegisterComponent<KORVEL::AnimationEvents>("AnimationEvents");
   TypeRegistry::RegisterComponent<GameController>("GameController");
+  TypeRegistry::RegisterComponent<KORVEL::KorvelAnalytics>("KorvelAnalytics");
   TypeRegistry::RegisterComponent<LevelController>("LevelController");
   TypeRegistry::RegisterComponent<LevelManager>("LevelManager");
   TypeRegistry::RegisterComponent<LevelSelector>("LevelSelector");
@@ -61,6 +68,11 @@ void RegisterGameTypes() {
   TypeRegistry::RegisterComponent<AudioManager>("AudioManager");
   TypeRegistry::RegisterComponent<Music>("Music");
   TypeRegistry::RegisterComponent<AlertManager>("AlertManager");
+  TypeRegistry::RegisterComponent<AdManager>("AdManager");
+  TypeRegistry::RegisterComponent<AdViewer>("AdViewer");
+  TypeRegistry::RegisterComponent<InterstitialAds>("InterstitialAds");
+  TypeRegistry::RegisterComponent<RewardedAds>("RewardedAds");
+  TypeRegistry::RegisterComponent<BannerAds>("BannerAds");
   TypeRegistry::RegisterComponent<Alert>("Alert");
   TypeRegistry::RegisterAsset<KORVEL::GameSettings>("GameSettings");
   TypeRegistry::RegisterAsset<KORVEL::GameLayers>("GameLayers");

@@ -21,7 +21,9 @@ void GameSettings::Describe(engine::reflect::TypeBuilder<GameSettings>& type) {
       .Field("shareMessage", &GameSettings::shareMessage)
       .Field("bundleIdentifier", &GameSettings::bundleIdentifier)
       .Field("productName", &GameSettings::productName)
-      .Field("developerPasswordHash", &GameSettings::developerPasswordHash);
+      .Field("developerPasswordHash", &GameSettings::developerPasswordHash)
+      .Field("adNetwork", &GameSettings::adNetwork)
+      .Field("analyticsStatus", &GameSettings::analyticsStatus);
 }
 
 void GameSettings::SetSoundStatus(bool muted) {
@@ -32,6 +34,11 @@ void GameSettings::SetSoundStatus(bool muted) {
 void GameSettings::SetVibrateStatue(bool on) {
   vibrateStatus = on;
   Store(kVibrateKey, on);
+}
+
+void GameSettings::SetAnalyticsStatus(bool on) {
+  analyticsStatus = on;
+  Store(kAnalyticsKey, on);
 }
 
 }  // namespace KORVEL

@@ -19,6 +19,7 @@ class GameSettings : public SingletonScriptable<GameSettings> {
  public:
   static constexpr std::string_view kSoundKey = "Sound";
   static constexpr std::string_view kVibrateKey = "Vibrate";
+  static constexpr std::string_view kAnalyticsKey = "Analytics";
   static constexpr const char* kPlaceholderUrl = "https://www.example.com/";
 
   static void Describe(engine::reflect::TypeBuilder<GameSettings>& type);
@@ -37,6 +38,11 @@ class GameSettings : public SingletonScriptable<GameSettings> {
   // A salted Argon2id hash (engine::PasswordHash); the password itself is kept nowhere. Empty
   // lets no password in.
   std::string developerPasswordHash;
+  // How the simulated ad network answers when the command line does not say: "ready", "no-fill",
+  // "slow-load" or "offline".
+  std::string adNetwork = "ready";
+  // Analytics events are written (the settings screen's switch; --analytics-off overrides it).
+  bool analyticsStatus = true;
 
   bool SoundStatus() const { return soundStatus; }
   // Also stores "Sound" as "True" or "False".
@@ -44,6 +50,8 @@ class GameSettings : public SingletonScriptable<GameSettings> {
   bool VibrateStatue() const { return vibrateStatus; }
   // Also stores "Vibrate" as "True" or "False".
   void SetVibrateStatue(bool on);
+  // Also stores "Analytics" as "True" or "False".
+  void SetAnalyticsStatus(bool on);
 
   // The Android links are the ones the game opens.
   const std::string& PrivacyPolicy() const { return url_Android_PrivacyPolicy; }

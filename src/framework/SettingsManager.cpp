@@ -3,6 +3,7 @@
 #include "framework/GameSettings.h"
 #include "platform/audio/Audio.h"
 #include "platform/reflect/Type.h"
+#include "platform/sdk/Analytics.h"
 #include "platform/sdk/Haptics.h"
 #include "platform/sdk/WebLinks.h"
 
@@ -11,13 +12,17 @@ namespace KORVEL {
 void SettingsManager::Describe(engine::reflect::TypeBuilder<SettingsManager>& type) {
   type.Operation("ToggleSound", &SettingsManager::ToggleSound)
       .Operation("ToggleVibrate", &SettingsManager::ToggleVibrate)
+      .Operation("ToggleAnalytics", &SettingsManager::ToggleAnalytics)
       .Operation("OpenPrivacyPolicy", &SettingsManager::OpenPrivacyPolicy)
       .Operation("OpenAppURL", &SettingsManager::OpenAppURL)
       .Operation("OpenMoreGames", &SettingsManager::OpenMoreGames);
 }
 
 void SettingsManager::OnStart() {
-  if (const GameSettings* settings = GameSettings::Instance()) engine::Audio::SetPaused(settings->soundStatus);
+  const GameSettings* settings = GameSettings::Instance();
+  if (!settings) return;
+  engine::Audio::SetPaused(settings->soundStatus);
+  engine::Analytics::SetEnabled(settings->analyticsStatus);
 }
 
 void SettingsManager::ToggleSound() {
@@ -33,6 +38,13 @@ void SettingsManager::ToggleVibrate() {
   if (!settings) return;
   settings->SetVibrateStatue(!settings->vibrateStatus);
   engine::Haptics::SetEnabled(settings->vibrateStatus);
+}
+
+void SettingsManager::ToggleAnalytics() {
+  GameSettings* settings = GameSettings::Instance();
+  if (!settings) return;
+  settings->SetAnalyticsStatus(!settings->analyticsStatus);
+  engine::Analytics::SetEnabled(settings->analyticsStatus);
 }
 
 void SettingsManager::OpenPrivacyPolicy() {

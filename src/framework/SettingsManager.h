@@ -16,6 +16,8 @@ class SettingsManager : public engine::Component {
 
   void ToggleSound();
   void ToggleVibrate();
+  // Analytics events on or off; the label of the settings screen shows which.
+  void ToggleAnalytics();
   void OpenPrivacyPolicy();
   void OpenAppURL();
   void OpenMoreGames();

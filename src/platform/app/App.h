@@ -27,6 +27,8 @@ struct AppOptions {
   std::string screenshot;    // write this PNG after the screenshot frames, then stop
   std::optional<int> level;  // stored as "LevelIndex" before the scene loads
   bool autoplay = false;
+  std::string adNetwork;      // how the simulated ad network answers: ready, no-fill, slow-load, offline
+  bool analyticsOff = false;  // no analytics event is written in this run
   std::string scene = "Game";
   bool loadSceneFiles = true;  // register every scenes/*.scene.json of the asset folder
   int width = Screen::kDefaultWidth;
@@ -71,6 +73,7 @@ class App {
   bool OpenAudio();
   bool LoadFirstScene();
   void StartAutoplay();
+  void StartOutsideServices();
   // False when the run ends in a failure.
   bool Loop();
   bool CoverOutstayed() const;
