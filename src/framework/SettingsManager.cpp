@@ -6,10 +6,12 @@
 #include "platform/sdk/Analytics.h"
 #include "platform/sdk/Haptics.h"
 #include "platform/sdk/WebLinks.h"
+#include "platform/ui/Text.h"
 
 namespace KORVEL {
 
 void SettingsManager::Describe(engine::reflect::TypeBuilder<SettingsManager>& type) {
+  type.Field("analyticsLabel", &SettingsManager::analyticsLabel);
   type.Operation("ToggleSound", &SettingsManager::ToggleSound)
       .Operation("ToggleVibrate", &SettingsManager::ToggleVibrate)
       .Operation("ToggleAnalytics", &SettingsManager::ToggleAnalytics)
@@ -23,6 +25,7 @@ void SettingsManager::OnStart() {
   if (!settings) return;
   engine::Audio::SetPaused(settings->soundStatus);
   engine::Analytics::SetEnabled(settings->analyticsStatus);
+  ShowAnalyticsStatus(settings->analyticsStatus);
 }
 
 void SettingsManager::ToggleSound() {
@@ -45,6 +48,11 @@ void SettingsManager::ToggleAnalytics() {
   if (!settings) return;
   settings->SetAnalyticsStatus(!settings->analyticsStatus);
   engine::Analytics::SetEnabled(settings->analyticsStatus);
+  ShowAnalyticsStatus(settings->analyticsStatus);
+}
+
+void SettingsManager::ShowAnalyticsStatus(bool on) {
+  if (engine::Text* label = analyticsLabel.get()) label->SetText(on ? "ANALYTICS ON" : "ANALYTICS OFF");
 }
 
 void SettingsManager::OpenPrivacyPolicy() {

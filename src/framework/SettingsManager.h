@@ -1,10 +1,14 @@
 #pragma once
+#include "platform/core/Ref.h"
 #include "platform/scene/Component.h"
 
-namespace engine::reflect {
+namespace engine {
+class Text;
+namespace reflect {
 template <class T>
 class TypeBuilder;
 }
+}  // namespace engine
 
 namespace KORVEL {
 
@@ -22,9 +26,15 @@ class SettingsManager : public engine::Component {
   void OpenAppURL();
   void OpenMoreGames();
 
+  // Says whether analytics events are written.
+  engine::Ref<engine::Text> analyticsLabel;
+
  protected:
   // Applies the asset's sound switch to the audio output.
   void OnStart() override;
+
+ private:
+  void ShowAnalyticsStatus(bool on);
 };
 
 }  // namespace KORVEL
