@@ -24,6 +24,7 @@
 #include "framework/LevelController.h"
 #include "framework/PlayerPrefsKey.h"
 #include "framework/SaveSystem.h"
+#include "platform/sdk/AdNetwork.h"
 #include "platform/core/Time.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/physics/BoxCollider.h"
@@ -342,7 +343,9 @@ TEST_F(LevelOneContent, APlayerWhoPushesAndFeedsTheCannonWinsLevelOne) {
   ASSERT_NE(victory, nullptr);
   EXPECT_TRUE(victory->activeInHierarchy());
   PressButton("NextButton");
-  Seconds(1.2f);
+  // The interstitial between the levels plays first (it ends by itself headless), then the
+  // transition.
+  Seconds(1.2f + engine::AdNetwork::Timings().interstitialSeconds);
   EXPECT_TRUE(Level(1)->activeSelf());
   EXPECT_FALSE(Level(0)->activeSelf());
 }
