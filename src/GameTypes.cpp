@@ -20,11 +20,11 @@
 #include "economy/Upgradable.h"
 #include "economy/UpgradeManager.h"
 #include "economy/UpgradePad.h"
-#include "framework/KorvelAnalytics.h"
 #include "framework/AnimationEvents.h"
 #include "framework/GameController.h"
 #include "framework/GameLayers.h"
 #include "framework/GameSettings.h"
+#include "framework/KorvelAnalytics.h"
 #include "framework/LevelController.h"
 #include "framework/LevelLoaderButton.h"
 #include "framework/LevelManager.h"
@@ -48,12 +48,12 @@
 #include "services/AlertManager.h"
 #include "services/AudioManager.h"
 #include "services/BannerAds.h"
-#include "services/InterstitialAds.h"
-#include "services/RewardedAds.h"
 #include "services/DeveloperKey.h"
 #include "services/DeveloperOptions.h"
 #include "services/GraphManager.h"
+#include "services/InterstitialAds.h"
 #include "services/Music.h"
+#include "services/RewardedAds.h"
 
 void RegisterGameTypes() {
   using engine::reflect::TypeRegistry;

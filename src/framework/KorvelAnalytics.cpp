@@ -1,5 +1,6 @@
 #include "framework/KorvelAnalytics.h"
 
+#include "framework/GameStatics.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/reflect/Type.h"
@@ -7,6 +8,20 @@
 #include "platform/scene/SceneObject.h"
 
 namespace KORVEL {
+
+struct KorvelAnalyticsStatics {
+  static void Reset() {
+    KorvelAnalytics::hidden_ = false;
+    KorvelAnalytics::scaleBeforeHidden_ = 1.0f;
+  }
+};
+
+namespace {
+[[maybe_unused]] const bool kResets = [] {
+  GameStatics::OnReset(&KorvelAnalyticsStatics::Reset);
+  return true;
+}();
+}  // namespace
 
 void KorvelAnalytics::Describe(engine::reflect::TypeBuilder<KorvelAnalytics>& /*type*/) {}
 
@@ -84,6 +99,8 @@ void KorvelAnalytics::LogTotalUnlockEvent(const std::string& name) {
   engine::Analytics::NewDesignEvent("TotalItemUnlocked : " + name);
 }
 
-void KorvelAnalytics::LogUpgradeEvent(const std::string& name) { engine::Analytics::NewDesignEvent("Upgrades : " + name); }
+void KorvelAnalytics::LogUpgradeEvent(const std::string& name) {
+  engine::Analytics::NewDesignEvent("Upgrades : " + name);
+}
 
 }  // namespace KORVEL

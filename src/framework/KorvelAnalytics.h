@@ -43,6 +43,7 @@ class KorvelAnalytics : public CachedBehaviour, public engine::TrackingAuthoriza
   static void OnSocialInitComplete();
   static void OnGameShown(bool isGameShown);
 
+  friend struct KorvelAnalyticsStatics;
   // The time scale in effect when the social network's screen covered the game.
   static inline float scaleBeforeHidden_ = 1.0f;
   static inline bool hidden_ = false;

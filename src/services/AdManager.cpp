@@ -40,7 +40,9 @@ bool sdkStarted = false;
 std::string AdManager::InterstitialAdUnitId() const {
   return OrSample(m_android_InterstitialAdUnitID, engine::AdFormat::Interstitial);
 }
-std::string AdManager::RewardedAdUnitId() const { return OrSample(m_android_RewardedAdUnitID, engine::AdFormat::Rewarded); }
+std::string AdManager::RewardedAdUnitId() const {
+  return OrSample(m_android_RewardedAdUnitID, engine::AdFormat::Rewarded);
+}
 std::string AdManager::BannerAdUnitId() const { return OrSample(m_android_BannerAdUnitID, engine::AdFormat::Banner); }
 
 bool AdManager::AreAdsOn() {

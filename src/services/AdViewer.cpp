@@ -20,11 +20,13 @@ void AdViewer::ShowInterstitial() {
 }
 
 void AdViewer::ShowRewarded(int rewardType) {
-  if (rewardType != static_cast<int>(RewardType::ExtraCoins) && rewardType != static_cast<int>(RewardType::UnlockProp)) {
+  if (rewardType != static_cast<int>(RewardType::ExtraCoins) &&
+      rewardType != static_cast<int>(RewardType::UnlockProp)) {
     engine::Log::Warning("A button asks for a rewarded video of an unknown kind " + std::to_string(rewardType) + ".");
     return;
   }
-  if (RewardedAds* rewarded = AdManager::m_RewardedAds.get()) rewarded->ShowRewarded(static_cast<RewardType>(rewardType));
+  if (RewardedAds* rewarded = AdManager::m_RewardedAds.get())
+    rewarded->ShowRewarded(static_cast<RewardType>(rewardType));
 }
 
 void AdViewer::ToggleBanner(bool state) {

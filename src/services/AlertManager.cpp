@@ -4,13 +4,13 @@
 
 #include "framework/LevelManager.h"
 #include "platform/core/Log.h"
-#include "platform/tween/TweenId.h"
 #include "platform/reflect/Instantiate.h"
 #include "platform/reflect/Resources.h"
 #include "platform/reflect/Type.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/storage/SaveHealth.h"
+#include "platform/tween/TweenId.h"
 #include "services/Alert.h"
 
 void AlertManager::Describe(engine::reflect::TypeBuilder<AlertManager>& /*type*/) {}

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "economy/CoinAnimator.h"
+#include "framework/GameStatics.h"
+#include "framework/LevelController.h"
 #include "framework/PlayerPrefsKey.h"
 #include "platform/app/EngineTypes.h"
 #include "platform/scene/Node.h"
@@ -17,8 +19,6 @@
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "framework/GameStatics.h"
-#include "framework/LevelController.h"
 #include "support/AdsObject.h"
 #include "support/WorldFixture.h"
 

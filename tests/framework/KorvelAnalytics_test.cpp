@@ -105,8 +105,8 @@ TEST_F(KorvelAnalyticsTest, EveryEventHasItsForm) {
 TEST_F(KorvelAnalyticsTest, HostileNamesComeBackExactlyOneLineEach) {
   KorvelAnalytics& front = Load();
   const std::vector<std::string> names = {
-      "quote\" and \\backslash", "new\nline", "carriage\r\nreturn", "tab\tand \x01 control",
-      "Ünïcødé ✓ 城 🏰", R"({"seq":999,"kind":"fake"})", "",
+      "quote\" and \\backslash",      "new\nline", "carriage\r\nreturn", "tab\tand \x01 control", "Ünïcødé ✓ 城 🏰",
+      R"({"seq":999,"kind":"fake"})", "",
   };
   for (const std::string& name : names) front.LogUnlockItemEvent(name);
   const std::vector<Data> events = Events();

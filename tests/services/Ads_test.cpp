@@ -180,7 +180,8 @@ TEST_F(AdsTest, AButtonsRewardGoesToWhoeverListensAndWithNoListenerOnlyAWarning)
   viewer.ShowRewarded(static_cast<int>(RewardType::ExtraCoins));
   Play(AdNetwork::Timings().rewardedSeconds + 1.0f);
   EXPECT_TRUE(alertsSeen_.empty()) << "no success alert for a reward nobody granted";
-  EXPECT_TRUE(log_.Contains(engine::LogLevel::Warning, "A rewarded video paid out, but nothing in the game grants its reward."));
+  EXPECT_TRUE(log_.Contains(engine::LogLevel::Warning,
+                            "A rewarded video paid out, but nothing in the game grants its reward."));
 
   std::vector<RewardType> heard;
   struct Listener {

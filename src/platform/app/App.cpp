@@ -16,11 +16,11 @@
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/reflect/SceneLoader.h"
-#include "platform/sdk/AdNetwork.h"
-#include "platform/sdk/Analytics.h"
 #include "platform/render/GlRenderBackend.h"
 #include "platform/render/NullRenderBackend.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/sdk/AdNetwork.h"
+#include "platform/sdk/Analytics.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/FolderLock.h"
 #include "platform/storage/Prefs.h"
@@ -76,8 +76,9 @@ int App::Play() {
 }
 
 void App::StartOutsideServices() {
-  // A person in front of a window closes the ads; headless, an ad closes itself at its end.
-  AdNetwork::SetViewerPresent(window_ && !options_.headless);
+  // A person in front of a window closes the ads; headless, or with the bot at the controls, an
+  // ad closes itself at its end.
+  AdNetwork::SetViewerPresent(window_ && !options_.headless && !options_.autoplay);
   if (const auto mode = AdNetworkModeFromName(options_.adNetwork)) AdNetwork::SetMode(*mode);
   Analytics::SetOffForRun(options_.analyticsOff);
 }

@@ -114,8 +114,9 @@ void AddOptions(CLI::App& cli, const CommandLineRules& rules, AppOptions& option
           },
           ""));
   cli.add_flag("--autoplay", options.autoplay, "Let the bot play");
-  cli.add_option("--ads", options.adNetwork,
-                 "How the ad network answers: ready, no-fill, slow-load or offline (the settings' choice when not given)")
+  cli.add_option(
+         "--ads", options.adNetwork,
+         "How the ad network answers: ready, no-fill, slow-load or offline (the settings' choice when not given)")
       ->type_name("MODE")
       ->check(CLI::Validator(
           [](std::string& text) -> std::string {

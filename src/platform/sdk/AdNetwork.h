@@ -17,7 +17,11 @@ enum class AdNetworkMode : std::uint8_t { Ready, NoFill, SlowLoad, Offline };
 std::optional<AdNetworkMode> AdNetworkModeFromName(std::string_view name);
 const char* AdNetworkModeName(AdNetworkMode mode);
 
-enum class NetworkReachability : std::uint8_t { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+enum class NetworkReachability : std::uint8_t {
+  NotReachable,
+  ReachableViaCarrierDataNetwork,
+  ReachableViaLocalAreaNetwork
+};
 enum class AdFormat : std::uint8_t { Interstitial, Rewarded, Banner };
 enum class AdapterState : std::uint8_t { NotReady, Ready };
 struct AdapterStatus {

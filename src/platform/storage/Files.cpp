@@ -163,8 +163,7 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, int* error
 std::optional<std::string> ReadFile(const std::string& path, Links links, std::size_t limit, bool* tooLarge) {
   if (tooLarge) *tooLarge = false;
   const int injected = StorageFaults::Take(StorageFaults::Operation::ReadFile);
-  const int fd =
-      injected ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (links == Links::Refuse ? O_NOFOLLOW : 0));
+  const int fd = injected ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (links == Links::Refuse ? O_NOFOLLOW : 0));
   if (fd < 0) {
     const int error = injected ? injected : errno;
     if (error != ENOENT) Fail("cannot read", path, error);

@@ -90,7 +90,8 @@ TEST_F(AdNetworkTest, EachModeLoadsAsItSaysAndReachabilityFollowsOffline) {
 }
 
 TEST_F(AdNetworkTest, ModeNamesReadBack) {
-  for (AdNetworkMode mode : {AdNetworkMode::Ready, AdNetworkMode::NoFill, AdNetworkMode::SlowLoad, AdNetworkMode::Offline})
+  for (AdNetworkMode mode :
+       {AdNetworkMode::Ready, AdNetworkMode::NoFill, AdNetworkMode::SlowLoad, AdNetworkMode::Offline})
     EXPECT_EQ(AdNetworkModeFromName(AdNetworkModeName(mode)), mode);
   EXPECT_FALSE(AdNetworkModeFromName("Ready"));
   EXPECT_FALSE(AdNetworkModeFromName(""));
