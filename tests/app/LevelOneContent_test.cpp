@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <cmath>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -434,8 +434,8 @@ TEST_F(LevelOneContent, EveryLevelHasAnUpgradePanelWhoseRowsAndButtonsAreBound) 
       EXPECT_GT(row._UpgradeData.price, 0);
       EXPECT_GT(row._UpgradeData.inc, 0.0f);
       EXPECT_EQ(row._UpgradeData.level, 1);
-      ASSERT_TRUE(row.levelText && row.priceText && row.from && row.to && row.buyButton && row.adButton &&
-                  row.maxText && row.content);
+      ASSERT_TRUE(row.levelText && row.priceText && row.from && row.to && row.buyButton && row.adButton && row.maxText &&
+                  row.content);
       EXPECT_EQ(row.levelText->text(), "LEVEL 1");
       EXPECT_EQ(row.buyButton->onClick.Count(), 1u);
       const bool sells = !panel->Row(i).complete;

@@ -13,7 +13,6 @@
 #include "economy/UIManager.h"
 #include "framework/GameController.h"
 #include "framework/GameStatics.h"
-#include "framework/LevelController.h"
 #include "framework/PlayerPrefsKey.h"
 #include "framework/SaveSystem.h"
 #include "platform/core/Log.h"
@@ -128,9 +127,8 @@ class UpgradeManagerTest : public test_support::WorldFixture {
     staff._Workerskers._Worker = worker_;
     panel_->_LevelWorkers = {staff};
     announced_.clear();
-    onCapacity_ = panel_->OnCapacityChange.Subscribe([this](Type type, float capacity) {
-      announced_.push_back({type, capacity});
-    });
+    onCapacity_ = panel_->OnCapacityChange.Subscribe(
+        [this](Type type, float capacity) { announced_.push_back({type, capacity}); });
     object.SetActive(true);
     Frames(1);
     return *panel_;
@@ -210,126 +208,23 @@ TEST_F(UpgradeManagerTest, PurchasesRaiseTheRowAndItsPriceUntilTheRowIsComplete)
   };
   const Case cases[] = {
       // The capacity row starts at the stack's capacity, whatever the level data says.
-      {"capacity, three purchases to level 4",
-       Type::PlayerCapacity,
-       {1, 500, 0.0f, 2.0f},
-       4,
-       10000,
-       4,
-       3500,
-       "14",
-       "+2",
-       true,
-       10000 - 500 - 1000 - 2000,
-       {10, 12, 14}},
-      {"an operator for each of 2 cannons",
-       Type::CannonOperator,
-       {1, 1000, 0.0f, 1.0f},
-       3,
-       10000,
-       3,
-       2500,
-       "2",
-       "+1",
-       true,
-       10000 - 1000 - 1500,
-       {1, 2}},
-      {"the one UFO's operator",
-       Type::UfoOperator,
-       {1, 800, 0.0f, 1.0f},
-       2,
-       10000,
-       2,
-       1300,
-       "1",
-       "+1",
-       true,
-       9200,
-       {1}},
-      {"an operator row already past the cannons",
-       Type::CannonOperator,
-       {2, 900, 3.0f, 1.0f},
-       1,
-       10000,
-       2,
-       900,
-       "3",
-       "+1",
-       true,
-       10000,
-       {}},
-      {"a gain of a half",
-       Type::UfoOperator,
-       {1, 100, 0.0f, 0.5f},
-       1,
-       10000,
-       2,
-       600,
-       "0.5",
-       "+0.5",
-       false,
-       9900,
-       {0.5f}},
-      {"a loss shows its minus sign only",
-       Type::CannonOperator,
-       {1, 100, 0.0f, -1.0f},
-       1,
-       10000,
-       2,
-       600,
-       "-1",
-       "-1",
-       false,
-       9900,
-       {-1}},
-      {"the bomb worker, hired once",
-       Type::BombSupplier,
-       {1, 2000, 0.0f, 1.0f},
-       2,
-       10000,
-       2,
-       2500,
-       "1",
-       "+1",
-       true,
-       8000,
-       {1}},
-      {"no mine worker in the level: nothing to sell",
-       Type::MinesSupplier,
-       {1, 2000, 0.0f, 1.0f},
-       1,
-       10000,
-       1,
-       2000,
-       "0",
-       "+1",
-       true,
-       10000,
-       {}},
-      {"the last purchase the wallet just pays",
-       Type::CannonOperator,
-       {1, 1000, 0.0f, 1.0f},
-       3,
-       2500,
-       3,
-       2500,
-       "2",
-       "+1",
-       true,
-       0,
-       {1, 2}},
-      {"a price the wallet cannot pay",
-       Type::CannonOperator,
-       {1, 1000, 0.0f, 1.0f},
-       1,
-       999,
-       1,
-       1000,
-       "0",
-       "+1",
-       false,
-       999,
-       {}},
+      {"capacity, three purchases to level 4", Type::PlayerCapacity, {1, 500, 0.0f, 2.0f}, 4, 10000,
+       4, 3500, "14", "+2", true, 10000 - 500 - 1000 - 2000, {10, 12, 14}},
+      {"an operator for each of 2 cannons", Type::CannonOperator, {1, 1000, 0.0f, 1.0f}, 3, 10000,
+       3, 2500, "2", "+1", true, 10000 - 1000 - 1500, {1, 2}},
+      {"the one UFO's operator", Type::UfoOperator, {1, 800, 0.0f, 1.0f}, 2, 10000, 2, 1300, "1", "+1", true, 9200, {1}},
+      {"an operator row already past the cannons", Type::CannonOperator, {2, 900, 3.0f, 1.0f}, 1, 10000,
+       2, 900, "3", "+1", true, 10000, {}},
+      {"a gain of a half", Type::UfoOperator, {1, 100, 0.0f, 0.5f}, 1, 10000, 2, 600, "0.5", "+0.5", false, 9900, {0.5f}},
+      {"a loss shows its minus sign only", Type::CannonOperator, {1, 100, 0.0f, -1.0f}, 1, 10000,
+       2, 600, "-1", "-1", false, 9900, {-1}},
+      {"the bomb worker, hired once", Type::BombSupplier, {1, 2000, 0.0f, 1.0f}, 2, 10000, 2, 2500, "1", "+1", true, 8000, {1}},
+      {"no mine worker in the level: nothing to sell", Type::MinesSupplier, {1, 2000, 0.0f, 1.0f}, 1, 10000,
+       1, 2000, "0", "+1", true, 10000, {}},
+      {"the last purchase the wallet just pays", Type::CannonOperator, {1, 1000, 0.0f, 1.0f}, 3, 2500,
+       3, 2500, "2", "+1", true, 0, {1, 2}},
+      {"a price the wallet cannot pay", Type::CannonOperator, {1, 1000, 0.0f, 1.0f}, 1, 999,
+       1, 1000, "0", "+1", false, 999, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -438,8 +333,7 @@ TEST_F(UpgradeManagerTest, TheAdButtonGrantsTheRowOnlyForAWatchedVideo) {
 // A purchase writes the panel's record and the wallet together, so that neither is kept without
 // the other when the game is closed right after.
 TEST_F(UpgradeManagerTest, EveryPurchaseStoresTheRecordWithTheWallet) {
-  Build({{"Capacity", Type::PlayerCapacity, {1, 500, 0.0f, 2.0f}},
-         {"Cannon", Type::CannonOperator, {1, 700, 0.0f, 1.0f}}});
+  Build({{"Capacity", Type::PlayerCapacity, {1, 500, 0.0f, 2.0f}}, {"Cannon", Type::CannonOperator, {1, 700, 0.0f, 1.0f}}});
   EXPECT_EQ(StoredRecord(), R"({"_UpgradeData":[{"level":1,"price":500,"capacity":8,"inc":2},)"
                             R"({"level":1,"price":700,"capacity":0,"inc":1}]})")
       << "the level's rows are stored on the first load";
@@ -460,8 +354,8 @@ TEST_F(UpgradeManagerTest, EveryPurchaseStoresTheRecordWithTheWallet) {
 // the load every row's value is announced once, in row order.
 TEST_F(UpgradeManagerTest, AReloadTakesTheStoredRowsAndReplaysThemTwoSecondsLater) {
   const std::vector<PanelRow> rows = {{"Capacity", Type::PlayerCapacity, {1, 500, 0.0f, 2.0f}},
-                                      {"Cannon", Type::CannonOperator, {1, 1000, 0.0f, 1.0f}},
-                                      {"Bombs", Type::BombSupplier, {1, 3000, 0.0f, 1.0f}}};
+                                     {"Cannon", Type::CannonOperator, {1, 1000, 0.0f, 1.0f}},
+                                     {"Bombs", Type::BombSupplier, {1, 3000, 0.0f, 1.0f}}};
   const std::string capacity = R"({"level":4,"price":3500,"capacity":14,"inc":2})";
   const std::string cannons = R"({"level":3,"price":2500,"capacity":2,"inc":1})";
   const std::string bombs = R"({"level":2,"price":3500,"capacity":1,"inc":1})";
@@ -478,21 +372,13 @@ TEST_F(UpgradeManagerTest, AReloadTakesTheStoredRowsAndReplaysThemTwoSecondsLate
       {"an empty record", R"({"_UpgradeData":[]})", {1, 1, 1}, {8, 0, 0}, {false, false, false}},
       {"one row", "{\"_UpgradeData\":[" + capacity + "]}", {4, 1, 1}, {14, 0, 0}, {true, false, false}},
       {"two rows", "{\"_UpgradeData\":[" + capacity + "," + cannons + "]}", {4, 3, 1}, {14, 2, 0}, {true, true, false}},
-      {"every row",
-       "{\"_UpgradeData\":[" + capacity + "," + cannons + "," + bombs + "]}",
-       {4, 3, 2},
-       {14, 2, 1},
+      {"every row", "{\"_UpgradeData\":[" + capacity + "," + cannons + "," + bombs + "]}", {4, 3, 2}, {14, 2, 1},
        {true, true, true}},
-      {"more rows than the panel",
-       "{\"_UpgradeData\":[" + capacity + "," + cannons + "," + bombs + "," + extra + "]}",
-       {4, 3, 2},
-       {14, 2, 1},
-       {true, true, true}},
-      {"a row that cannot be used",
-       "{\"_UpgradeData\":[" + capacity + R"(,{"level":0,"price":-5,"capacity":1,"inc":1},)" + bombs + "]}",
-       {4, 1, 2},
-       {14, 0, 1},
-       {true, false, true}},
+      {"more rows than the panel", "{\"_UpgradeData\":[" + capacity + "," + cannons + "," + bombs + "," + extra + "]}",
+       {4, 3, 2}, {14, 2, 1}, {true, true, true}},
+      {"a row that cannot be used", "{\"_UpgradeData\":[" + capacity + R"(,{"level":0,"price":-5,"capacity":1,"inc":1},)" +
+                                        bombs + "]}",
+       {4, 1, 2}, {14, 0, 1}, {true, false, true}},
       {"a record that is no record", "not json", {1, 1, 1}, {8, 0, 0}, {false, false, false}},
   };
   for (const Case& c : cases) {
@@ -522,8 +408,7 @@ TEST_F(UpgradeManagerTest, AReloadTakesTheStoredRowsAndReplaysThemTwoSecondsLate
 }
 
 TEST_F(UpgradeManagerTest, TheRingRunsDownForASecondBeforeThePanelOpens) {
-  Build({{"Capacity", Type::PlayerCapacity, {1, 500, 0.0f, 2.0f}},
-         {"Cannon", Type::CannonOperator, {1, 1000, 0.0f, 1.0f}}});
+  Build({{"Capacity", Type::PlayerCapacity, {1, 500, 0.0f, 2.0f}}, {"Cannon", Type::CannonOperator, {1, 1000, 0.0f, 1.0f}}});
   SetMoney(600);
   engine::UiImage& ring = *panel_->panelSlider;
   const auto panelShown = [&] { return panel_->upgradePanel->sceneObject().activeSelf(); };
