@@ -31,6 +31,7 @@ void RewardedAds::LoadRewarded() {
     flags->closed.store(true, std::memory_order_release);
   });
   _rewardedAd->LoadAd(engine::AdRequest{});
+  _loadStartedAt = engine::Time::unscaledTime();
   _awaitingOutcome = false;
   _closedWithoutRewardAt = -1.0f;
 }
@@ -58,7 +59,7 @@ void RewardedAds::ShowRewarded(RewardType rewardType, RewardHandler onReward) {
   }
   _onReward = nullptr;
   Alert("AD not available, Please Try Later");
-  LoadRewarded();
+  if (!_rewardedAd || engine::Time::unscaledTime() - _loadStartedAt >= kLoadPatienceSeconds) LoadRewarded();
 }
 
 void RewardedAds::OnUpdate() {

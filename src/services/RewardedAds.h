@@ -27,6 +27,9 @@ class RewardedAds : public KORVEL::CachedBehaviour {
   // A close with no reward yet waits this long (real time) for a reward notice that comes after
   // it, as some networks send them, before the video counts as closed early.
   static constexpr float kLateRewardSeconds = 0.5f;
+  // A load still under way is given this long (real time) before a request for a video that is
+  // not there starts it over: a slow network would otherwise never finish one.
+  static constexpr float kLoadPatienceSeconds = 10.0f;
   static constexpr float kAlertDuration = 1.0f;
   static constexpr float kAlertDelay = 0.5f;
 
@@ -72,4 +75,5 @@ class RewardedAds : public KORVEL::CachedBehaviour {
   RewardHandler _onReward;
   bool _awaitingOutcome = false;
   float _closedWithoutRewardAt = -1.0f;
+  float _loadStartedAt = 0.0f;
 };

@@ -125,8 +125,9 @@ TEST_F(AdsTest, ARewardedVideoGrantsExactlyWhenWatchedAndSaysWhatHappened) {
       {"viewer closes, reward after", AdNetworkMode::Ready, RewardType::UnlockProp, true, whole + 1.0f, true, 1,
        kUnlocked},
       {"closed early", AdNetworkMode::Ready, RewardType::ExtraCoins, true, 2.0f, false, 0, kNoReward},
-      {"no fill", AdNetworkMode::NoFill, RewardType::ExtraCoins, false, 0.0f, false, 0, kNotAvailable},
-      {"still loading", AdNetworkMode::SlowLoad, RewardType::ExtraCoins, false, 0.0f, false, 0, kNotAvailable},
+      // The load asked for at the start is still given its time.
+      {"no fill", AdNetworkMode::NoFill, RewardType::ExtraCoins, false, 0.0f, false, 0, kNotAvailable, 0},
+      {"still loading", AdNetworkMode::SlowLoad, RewardType::ExtraCoins, false, 0.0f, false, 0, kNotAvailable, 0},
       {"offline", AdNetworkMode::Offline, RewardType::ExtraCoins, false, 0.0f, false, 0, kOffline, 0},
   };
   for (const Case& c : cases) {
@@ -160,6 +161,33 @@ TEST_F(AdsTest, AfterAnOutcomeTheNextVideoLoadsAndCanPayAgain) {
     Play(AdNetwork::Timings().rewardedSeconds + 1.0f);
   }
   EXPECT_EQ(granted, 2);
+}
+
+TEST_F(AdsTest, ASlowLoadIsNotStartedOverByEveryPressButAFailedOneIsRetried) {
+  StartRun(AdNetworkMode::SlowLoad);
+  int granted = 0;
+  const auto grant = [&granted](RewardType) { ++granted; };
+  AdManager::ShowRewarded(RewardType::ExtraCoins, grant);
+  Play(AdNetwork::Timings().slowLoadSeconds - 2.0f);
+  AdManager::ShowRewarded(RewardType::ExtraCoins, grant);
+  EXPECT_EQ(AdNetwork::LoadRequests(AdFormat::Rewarded), 1) << "the load under way goes on";
+  Play(2.0f);
+  AdManager::ShowRewarded(RewardType::ExtraCoins, grant);
+  Play(AdNetwork::Timings().rewardedSeconds + 1.0f);
+  EXPECT_EQ(granted, 1);
+
+  StartRun(AdNetworkMode::NoFill);
+  granted = 0;
+  AdManager::ShowRewarded(RewardType::ExtraCoins, grant);
+  const int loads = AdNetwork::LoadRequests(AdFormat::Rewarded);
+  Play(RewardedAds::kLoadPatienceSeconds);
+  AdNetwork::SetMode(AdNetworkMode::Ready);
+  AdManager::ShowRewarded(RewardType::ExtraCoins, grant);
+  EXPECT_EQ(AdNetwork::LoadRequests(AdFormat::Rewarded), loads + 1) << "a load that never came is asked again";
+  Play(1.0f);
+  AdManager::ShowRewarded(RewardType::ExtraCoins, grant);
+  Play(AdNetwork::Timings().rewardedSeconds + 1.0f);
+  EXPECT_EQ(granted, 1);
 }
 
 TEST_F(AdsTest, ARequestWhileAVideoIsOnScreenIsIgnored) {
