@@ -38,7 +38,7 @@ pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 find_package(OpenAL REQUIRED)
 
 # The heap the programs run on; the sanitizers bring their own.
-if(NOT BASTION_SANITIZE AND NOT BASTION_FUZZ)
+if(NOT BASTION_SANITIZE AND NOT BASTION_FUZZ AND NOT BASTION_TSAN)
   set(BASTION_OWN_HEAP ON)
   pkg_check_modules(JEMALLOC REQUIRED IMPORTED_TARGET jemalloc)
 endif()

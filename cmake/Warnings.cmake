@@ -13,6 +13,11 @@ if(BASTION_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(BASTION_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
 if(BASTION_FUZZ)
   # Undefined behaviour stops the input like a crash, or the fuzzer would pass over it.
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer

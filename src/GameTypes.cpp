@@ -26,6 +26,7 @@
 #include "framework/GameController.h"
 #include "framework/GameLayers.h"
 #include "framework/GameSettings.h"
+#include "framework/KorvelAnalytics.h"
 #include "framework/LevelController.h"
 #include "framework/LevelLoaderButton.h"
 #include "framework/LevelManager.h"
@@ -44,18 +45,24 @@
 #include "player/PusherWidthData.h"
 #include "player/Shelf.h"
 #include "player/Stacker.h"
+#include "services/AdManager.h"
+#include "services/AdViewer.h"
 #include "services/Alert.h"
 #include "services/AlertManager.h"
 #include "services/AudioManager.h"
+#include "services/BannerAds.h"
 #include "services/DeveloperKey.h"
 #include "services/DeveloperOptions.h"
 #include "services/GraphManager.h"
+#include "services/InterstitialAds.h"
 #include "services/Music.h"
+#include "services/RewardedAds.h"
 
 void RegisterGameTypes() {
   using engine::reflect::TypeRegistry;
   TypeRegistry::RegisterComponent<KORVEL::AnimationEvents>("AnimationEvents");
   TypeRegistry::RegisterComponent<GameController>("GameController");
+  TypeRegistry::RegisterComponent<KORVEL::KorvelAnalytics>("KorvelAnalytics");
   TypeRegistry::RegisterComponent<LevelController>("LevelController");
   TypeRegistry::RegisterComponent<LevelManager>("LevelManager");
   TypeRegistry::RegisterComponent<LevelSelector>("LevelSelector");
@@ -65,6 +72,11 @@ void RegisterGameTypes() {
   TypeRegistry::RegisterComponent<AudioManager>("AudioManager");
   TypeRegistry::RegisterComponent<Music>("Music");
   TypeRegistry::RegisterComponent<AlertManager>("AlertManager");
+  TypeRegistry::RegisterComponent<AdManager>("AdManager");
+  TypeRegistry::RegisterComponent<AdViewer>("AdViewer");
+  TypeRegistry::RegisterComponent<InterstitialAds>("InterstitialAds");
+  TypeRegistry::RegisterComponent<RewardedAds>("RewardedAds");
+  TypeRegistry::RegisterComponent<BannerAds>("BannerAds");
   TypeRegistry::RegisterComponent<Alert>("Alert");
   TypeRegistry::RegisterAsset<KORVEL::GameSettings>("GameSettings");
   TypeRegistry::RegisterAsset<KORVEL::GameLayers>("GameLayers");

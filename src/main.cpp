@@ -24,6 +24,8 @@ int main(int argc, char** argv) {
   std::cerr << command.error;
   if (command.exitCode) return *command.exitCode;
   command.options.identity = KORVEL::GameIdentity();
+  // The settings asset says how the ad network answers unless the command line does.
+  if (command.options.adNetwork.empty()) command.options.adNetwork = KORVEL::GameSettings::Instance()->adNetwork;
   // The game's layers are named before any scene loads; a faulty layers file stops the game.
   engine::reflect::ReadError fault;
   if (!KORVEL::GameLayers::Register(fault)) {

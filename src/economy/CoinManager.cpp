@@ -5,6 +5,7 @@
 #include <string>
 
 #include "economy/CoinAnimator.h"
+#include "framework/LevelController.h"
 #include "framework/PlayerPrefsKey.h"
 #include "platform/core/Log.h"
 #include "platform/core/Saturating.h"
@@ -13,6 +14,7 @@
 #include "platform/storage/Prefs.h"
 #include "platform/tween/TweenTable.h"
 #include "platform/ui/Text.h"
+#include "services/AdManager.h"
 
 using KORVEL::PlayerPrefsKey;
 
@@ -31,8 +33,12 @@ std::string Signed(float value) {
 
 void CoinManager::Describe(engine::reflect::TypeBuilder<CoinManager>& type) {
   type.Base<KORVEL::Singleton<CoinManager>>();
-  type.Field("_coinsText", &CoinManager::_coinsText).Field("_earnedCoinsText", &CoinManager::_earnedCoinsText);
+  type.Field("_coinsText", &CoinManager::_coinsText)
+      .Field("_earnedCoinsText", &CoinManager::_earnedCoinsText)
+      .Field("extraCoins", &CoinManager::extraCoins)
+      .Field("extraCoinsButton", &CoinManager::extraCoinsButton);
   type.Operation("AddCoinsOnVictory", &CoinManager::AddCoinsOnVictory)
+      .Operation("AddExtraCoinsWithAd", &CoinManager::AddExtraCoinsWithAd)
       .Operation("AddCoins", &CoinManager::AddCoins)
       .Operation(
           "UseCoins", +[](CoinManager& coins, int amount) { coins.UseCoins(amount); });
@@ -123,4 +129,19 @@ void CoinManager::AddCoinsOnVictory() {
                        })}});
   SetCoins(after);
   lastPayout_ = engine::SaturatingAdd(lastPayout_, after - before);
+}
+
+int CoinManager::ExtraCoinsForLevel() const {
+  const int index = LevelController::LevelIndex;
+  if (index < 0 || static_cast<std::size_t>(index) >= extraCoins.size()) return kExtraCoins;
+  return std::max(extraCoins[static_cast<std::size_t>(index)], 0);
+}
+
+void CoinManager::AddExtraCoinsWithAd() {
+  AdManager::ShowRewarded(RewardType::ExtraCoins, [self = engine::Ref<CoinManager>(this)](RewardType) {
+    CoinManager* coins = self.get();
+    if (!coins) return;
+    coins->AddCoins(coins->ExtraCoinsForLevel());
+    if (engine::SceneObject* button = coins->extraCoinsButton.get()) button->SetActive(false);
+  });
 }

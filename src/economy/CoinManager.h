@@ -1,8 +1,11 @@
 #pragma once
+#include <vector>
+
 #include "framework/Singleton.h"
 #include "platform/core/Ref.h"
 
 namespace engine {
+class SceneObject;
 class Text;
 namespace reflect {
 template <class T>
@@ -16,6 +19,7 @@ class TypeBuilder;
 class CoinManager : public KORVEL::Singleton<CoinManager> {
  public:
   static constexpr int kVictoryCoins = 500;
+  static constexpr int kExtraCoins = 500;
   static constexpr float kCountTime = 1.0f;
   // The payout's labels start this long after the victory screen asks for it.
   static constexpr float kPayoutDelay = 0.2f;
@@ -32,6 +36,11 @@ class CoinManager : public KORVEL::Singleton<CoinManager> {
   void AddCoins(int amountToAdd);
   // Adds kVictoryCoins: the counter is stored at once, the labels count up as the coins fly.
   void AddCoinsOnVictory();
+  // The victory screen's extra-coins button: a rewarded video, then the level's extra coins
+  // (ExtraCoinsForLevel) once it was watched to the end, and the button goes.
+  void AddExtraCoinsWithAd();
+  // The level's entry of `extraCoins`, or kExtraCoins when the list has none for it.
+  int ExtraCoinsForLevel() const;
   // Counts the counter label from `from` to `to`, replacing any count running on it.
   void UpdateCoinsText(int from, int to);
 
@@ -41,6 +50,9 @@ class CoinManager : public KORVEL::Singleton<CoinManager> {
 
   engine::Ref<engine::Text> _coinsText;
   engine::Ref<engine::Text> _earnedCoinsText;
+  // Coins an ad on the victory screen adds, one entry per level index.
+  std::vector<int> extraCoins;
+  engine::Ref<engine::SceneObject> extraCoinsButton;
 
  protected:
   void OnAwake() override;

@@ -29,6 +29,7 @@
 #include "platform/ui/UiImage.h"
 #include "player/PlayerController.h"
 #include "player/Stacker.h"
+#include "services/AdManager.h"
 #include "services/AudioManager.h"
 
 using engine::Vec3;
@@ -195,7 +196,18 @@ void UpgradeManager::CheckPrice() {
 
 void UpgradeManager::OnUpgrade(int index) { Purchase(index, isAd); }
 
-void UpgradeManager::OnAdUpgrage(int) {}
+void UpgradeManager::OnAdUpgrage(int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= _Upgrades.size()) {
+    engine::Log::Warning(Path() + " has no row " + std::to_string(index) + " to grant.");
+    return;
+  }
+  if (IsComplete(_Upgrades[static_cast<std::size_t>(index)])) return;
+  // The upgrade is granted only once the video was watched to the end; the panel may have gone
+  // with its scene by then.
+  AdManager::ShowRewarded(RewardType::UnlockProp, [panel = engine::Ref<UpgradeManager>(this), index](RewardType) {
+    if (UpgradeManager* manager = panel.get()) manager->RewardAdUpgrade(index);
+  });
+}
 
 void UpgradeManager::RewardAdUpgrade(int index) {
   isAd = true;

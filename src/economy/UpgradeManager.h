@@ -80,7 +80,7 @@ class UpgradeManager : public KORVEL::Singleton<UpgradeManager> {
   // The buy button of row `index`. Refused (nothing changes) for an index the panel lacks, a row
   // that is complete or refused, and a price the wallet cannot pay.
   void OnUpgrade(int index);
-  // The ad button of a row: the ad service grants the upgrade through RewardAdUpgrade.
+  // The ad button of a row: a rewarded video, then RewardAdUpgrade once it was watched to the end.
   void OnAdUpgrage(int index);
   // Row `index` bought for a watched ad: free, and refused as OnUpgrade refuses apart from the price.
   void RewardAdUpgrade(int index);

@@ -4,6 +4,7 @@
 
 #include "framework/BoolPrefs.h"
 #include "framework/Extentions.h"
+#include "framework/KorvelAnalytics.h"
 #include "framework/LevelController.h"
 #include "framework/PlayerPrefsKey.h"
 #include "framework/SaveSystem.h"
@@ -81,6 +82,7 @@ void GameController::OnStart() {
 void GameController::StartGame() {
   OnGameStart.Invoke();
   onStart.Invoke();
+  if (auto* analytics = KORVEL::KorvelAnalytics::instance.get()) analytics->LogLevelStartedEvent(GamePlayCount);
 }
 
 void GameController::ApplyBorderColor() {
@@ -127,6 +129,8 @@ void GameController::Victory() {
 }
 
 void GameController::StoreVictory() {
+  // The level that was played, before the count moves on to the next.
+  if (auto* analytics = KORVEL::KorvelAnalytics::instance.get()) analytics->LogLevelCompleteEvent(GamePlayCount);
   Attempts = 1;
   Prefs::SetInt(PlayerPrefsKey::Attempts, Attempts);
   GamePlayCount = engine::SaturatingAdd(GamePlayCount, 1);
@@ -170,9 +174,17 @@ engine::Routine GameController::RequestReview() {
 
 void GameController::Vibrate() { engine::Haptics::Play(_hapticType); }
 
-void GameController::LevelFailedEvent() {}
-void GameController::UnlockEvent(const std::string&) {}
-void GameController::UpgradeEvent(const std::string&) {}
+void GameController::LevelFailedEvent() {
+  if (auto* analytics = KORVEL::KorvelAnalytics::instance.get()) analytics->LogLevelFailedEvent(GamePlayCount);
+}
+
+void GameController::UnlockEvent(const std::string& eventName) {
+  if (auto* analytics = KORVEL::KorvelAnalytics::instance.get()) analytics->LogUnlockItemEvent(eventName);
+}
+
+void GameController::UpgradeEvent(const std::string& eventName) {
+  if (auto* analytics = KORVEL::KorvelAnalytics::instance.get()) analytics->LogUpgradeEvent(eventName);
+}
 
 void GameController::ToggleDev(engine::SceneObject& panel) {
   const bool show = !panel.activeInHierarchy();

@@ -34,7 +34,9 @@ void GameSettings::Describe(engine::reflect::TypeBuilder<GameSettings>& type) {
       .Field("bundleIdentifier", &GameSettings::bundleIdentifier)
       .Field("productName", &GameSettings::productName)
       .Field("developerPasswordHash", &GameSettings::developerPasswordHash)
-      .Field("rememberSwitches", &GameSettings::rememberSwitches);
+      .Field("rememberSwitches", &GameSettings::rememberSwitches)
+      .Field("adNetwork", &GameSettings::adNetwork)
+      .Field("analyticsStatus", &GameSettings::analyticsStatus);
 }
 
 void GameSettings::SetSoundStatus(bool muted) {
@@ -46,11 +48,17 @@ void GameSettings::RecallSwitches() {
   if (!rememberSwitches) return;
   Recall(kSoundKey, soundStatus);
   Recall(kVibrateKey, vibrateStatus);
+  Recall(kAnalyticsKey, analyticsStatus);
 }
 
 void GameSettings::SetVibrateStatue(bool on) {
   vibrateStatus = on;
   Store(kVibrateKey, on);
+}
+
+void GameSettings::SetAnalyticsStatus(bool on) {
+  analyticsStatus = on;
+  Store(kAnalyticsKey, on);
 }
 
 }  // namespace KORVEL

@@ -20,6 +20,7 @@ class GameSettings : public SingletonScriptable<GameSettings> {
  public:
   static constexpr std::string_view kSoundKey = "Sound";
   static constexpr std::string_view kVibrateKey = "Vibrate";
+  static constexpr std::string_view kAnalyticsKey = "Analytics";
   static constexpr const char* kPlaceholderUrl = "https://www.example.com/";
 
   static void Describe(engine::reflect::TypeBuilder<GameSettings>& type);
@@ -39,6 +40,11 @@ class GameSettings : public SingletonScriptable<GameSettings> {
   // lets no password in.
   std::string developerPasswordHash;
   bool rememberSwitches = false;
+  // How the simulated ad network answers when the command line does not say: "ready", "no-fill",
+  // "slow-load" or "offline".
+  std::string adNetwork = "ready";
+  // Analytics events are written (the settings screen's switch; --analytics-off overrides it).
+  bool analyticsStatus = true;
 
   bool SoundStatus() const { return soundStatus; }
   // Also stores "Sound" as "True" or "False".
@@ -49,6 +55,8 @@ class GameSettings : public SingletonScriptable<GameSettings> {
   // With rememberSwitches set, takes the switches stored by an earlier run; a stored value that
   // is neither "True" nor "False" is left aside with a warning.
   void RecallSwitches();
+  // Also stores "Analytics" as "True" or "False".
+  void SetAnalyticsStatus(bool on);
 
   // The Android links are the ones the game opens.
   const std::string& PrivacyPolicy() const { return url_Android_PrivacyPolicy; }

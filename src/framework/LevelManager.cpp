@@ -45,7 +45,7 @@ void LevelManager::RestartLevel() {
   KORVEL::SaveSystem::ClearData();
   OnLevelLeft.Invoke();  // the wallet empties itself
   engine::Prefs::DeleteKey(KORVEL::PlayerPrefsKey::Money);
-  engine::Tweens::KillAll(false);
+  engine::Tweens::KillAllExcept(SparedOnLevelChange);
   StartRoutine(LoadLevelAsynchronously(_activeSceneName));
 }
 
@@ -56,7 +56,7 @@ void LevelManager::ClearDataAndRestart() {
 
 engine::Routine LevelManager::LoadLevelAsynchronously(std::string sceneName) {
   engine::Time::SetTimeScale(1.0f);
-  engine::Tweens::KillAll(false);
+  engine::Tweens::KillAllExcept(SparedOnLevelChange);
   ShowTransition(true);
   if (auto* animator = _transition.get()) animator->SetTrigger(KORVEL::AnimatorParams::Start);
   co_await Extentions::WaitFor(kTransitionSeconds);

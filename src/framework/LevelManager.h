@@ -1,10 +1,12 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "framework/GameStatics.h"
 #include "framework/Singleton.h"
 #include "platform/core/Ref.h"
 #include "platform/routine/Routine.h"
+#include "platform/tween/TweenId.h"
 
 namespace engine {
 class Animator;
@@ -25,6 +27,9 @@ class LevelManager : public KORVEL::Singleton<LevelManager> {
   // The level is being left for a new one (a win, a retry, a level button): what the level
   // accumulated must be gone before the transition, in which a save may still happen.
   static inline KORVEL::GameEvent<> OnLevelLeft;
+  // Tweens a level change must not kill: those of the services kept across scene loads (an
+  // alert floating when the level changes would stay half faded on screen for ever).
+  static inline std::function<bool(const engine::TweenId&)> SparedOnLevelChange;
 
   engine::Ref<engine::Animator> _transition;
   // The transition canvas the manager carries (shown while a level loads and just after).

@@ -3,6 +3,7 @@
 #include "framework/GameSettings.h"
 #include "platform/audio/Audio.h"
 #include "platform/reflect/Type.h"
+#include "platform/sdk/Analytics.h"
 #include "platform/sdk/Haptics.h"
 #include "platform/sdk/WebLinks.h"
 #include "platform/ui/Text.h"
@@ -12,10 +13,13 @@ namespace KORVEL {
 void SettingsManager::Describe(engine::reflect::TypeBuilder<SettingsManager>& type) {
   type.Operation("ToggleSound", &SettingsManager::ToggleSound)
       .Operation("ToggleVibrate", &SettingsManager::ToggleVibrate)
+      .Operation("ToggleAnalytics", &SettingsManager::ToggleAnalytics)
       .Operation("OpenPrivacyPolicy", &SettingsManager::OpenPrivacyPolicy)
       .Operation("OpenAppURL", &SettingsManager::OpenAppURL)
       .Operation("OpenMoreGames", &SettingsManager::OpenMoreGames);
-  type.Field("soundLabel", &SettingsManager::soundLabel).Field("vibrateLabel", &SettingsManager::vibrateLabel);
+  type.Field("soundLabel", &SettingsManager::soundLabel)
+      .Field("vibrateLabel", &SettingsManager::vibrateLabel)
+      .Field("analyticsLabel", &SettingsManager::analyticsLabel);
 }
 
 void SettingsManager::OnStart() {
@@ -23,6 +27,7 @@ void SettingsManager::OnStart() {
     settings->RecallSwitches();
     engine::Audio::SetPaused(settings->soundStatus);
     engine::Haptics::SetEnabled(settings->vibrateStatus);
+    engine::Analytics::SetEnabled(settings->analyticsStatus);
   }
   ShowSwitches();
 }
@@ -33,6 +38,8 @@ void SettingsManager::ShowSwitches() {
   if (engine::Text* label = soundLabel.get()) label->SetText(settings->soundStatus ? "SOUND: OFF" : "SOUND: ON");
   if (engine::Text* label = vibrateLabel.get())
     label->SetText(settings->vibrateStatus ? "VIBRATION: ON" : "VIBRATION: OFF");
+  if (engine::Text* label = analyticsLabel.get())
+    label->SetText(settings->analyticsStatus ? "ANALYTICS: ON" : "ANALYTICS: OFF");
 }
 
 void SettingsManager::ToggleSound() {
@@ -49,6 +56,14 @@ void SettingsManager::ToggleVibrate() {
   if (!settings) return;
   settings->SetVibrateStatue(!settings->vibrateStatus);
   engine::Haptics::SetEnabled(settings->vibrateStatus);
+  ShowSwitches();
+}
+
+void SettingsManager::ToggleAnalytics() {
+  GameSettings* settings = GameSettings::Instance();
+  if (!settings) return;
+  settings->SetAnalyticsStatus(!settings->analyticsStatus);
+  engine::Analytics::SetEnabled(settings->analyticsStatus);
   ShowSwitches();
 }
 

@@ -20,16 +20,20 @@ class SettingsManager : public engine::Component {
 
   void ToggleSound();
   void ToggleVibrate();
+  // Analytics events on or off; the label of the settings screen shows which.
+  void ToggleAnalytics();
   void OpenPrivacyPolicy();
   void OpenAppURL();
   void OpenMoreGames();
 
   engine::Ref<engine::Text> soundLabel;
   engine::Ref<engine::Text> vibrateLabel;
+  // Says whether analytics events are written.
+  engine::Ref<engine::Text> analyticsLabel;
 
  protected:
-  // Takes the remembered switches (where the asset allows) and applies them to the audio output
-  // and the vibration.
+  // Takes the remembered switches (where the asset allows) and applies them to the audio output,
+  // the vibration and the analytics.
   void OnStart() override;
 
  private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/LevelManager.h"
 #include "platform/core/Log.h"
 #include "platform/reflect/Instantiate.h"
 #include "platform/reflect/Resources.h"
@@ -9,6 +10,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/storage/SaveHealth.h"
+#include "platform/tween/TweenId.h"
 #include "services/Alert.h"
 
 void AlertManager::Describe(engine::reflect::TypeBuilder<AlertManager>& /*type*/) {}
@@ -24,6 +26,8 @@ void AlertManager::OnCreate() {
   LoadTemplate();
   AlertPool.clear();
   AlertPool.reserve(kPoolCapacity);
+  madeAlerts_.clear();
+  LevelManager::SparedOnLevelChange = &AlertManager::IsAlertTween;
   // A notice raised before any scene (the store failing to open) is shown now.
   engine::SaveHealth::SetListener([](const std::string& notice) {
     Alert* alert = _instance ? GetAlert() : nullptr;
@@ -62,12 +66,21 @@ Alert* AlertManager::CreateAlert() {
   }
   if (!_alertTemplate) return nullptr;
   engine::SceneObject* copy = engine::Instantiate(*_alertTemplate, manager->CachedNode);
-  return copy ? copy->GetComponent<Alert>() : nullptr;
+  Alert* alert = copy ? copy->GetComponent<Alert>() : nullptr;
+  if (alert) madeAlerts_.emplace_back(alert);
+  return alert;
 }
 
 void AlertManager::ReleaseAlert(Alert& alert) {
   alert.sceneObject().SetActive(false);
   if (AlertPool.size() < kPoolMaxSize) AlertPool.emplace_back(&alert);
+}
+
+bool AlertManager::IsAlertTween(const engine::TweenId& id) {
+  return std::any_of(madeAlerts_.begin(), madeAlerts_.end(), [&id](const engine::Ref<Alert>& alert) {
+    const Alert* live = alert.get();
+    return live && engine::TweenId(*live) == id;
+  });
 }
 
 std::size_t AlertManager::CountInactive() {

@@ -15,6 +15,10 @@ class TypeBuilder;
 
 class Alert;
 
+namespace engine {
+class TweenId;
+}
+
 // Draws short text alerts that float up the screen and fade out, reached from anywhere through
 // Notification. One manager lives from its first creation to the end of the application, across
 // scene loads (it sits on a root canvas); later copies remove themselves. Alerts come from a pool
@@ -42,6 +46,9 @@ class AlertManager : public KORVEL::CachedBehaviour {
 
   void OnCreate() override;
 
+  // True for the id of an alert's showing.
+  static bool IsAlertTween(const engine::TweenId& id);
+
  private:
   static Alert* CreateAlert();
   static void LoadTemplate();
@@ -50,4 +57,6 @@ class AlertManager : public KORVEL::CachedBehaviour {
   // Kept by the asset database (valid until it is reset); empty when the file holds no Alert.
   static inline const engine::reflect::Prefab* _alertTemplate = nullptr;
   static inline std::vector<engine::Ref<Alert>> AlertPool;
+  // Every alert the manager has made, showing or not: their tweens outlive level changes.
+  static inline std::vector<engine::Ref<Alert>> madeAlerts_;
 };

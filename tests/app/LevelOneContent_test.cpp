@@ -31,6 +31,7 @@
 #include "platform/reflect/AssetDatabase.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/sdk/AdNetwork.h"
 #include "platform/storage/Prefs.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -342,7 +343,9 @@ TEST_F(LevelOneContent, APlayerWhoPushesAndFeedsTheCannonWinsLevelOne) {
   ASSERT_NE(victory, nullptr);
   EXPECT_TRUE(victory->activeInHierarchy());
   PressButton("NextButton");
-  Seconds(1.2f);
+  // The interstitial between the levels plays first (it ends by itself headless), then the
+  // transition.
+  Seconds(1.2f + engine::AdNetwork::Timings().interstitialSeconds);
   EXPECT_TRUE(Level(1)->activeSelf());
   EXPECT_FALSE(Level(0)->activeSelf());
 }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "economy/CoinAnimator.h"
+#include "framework/GameStatics.h"
+#include "framework/LevelController.h"
 #include "framework/PlayerPrefsKey.h"
 #include "platform/app/EngineTypes.h"
 #include "platform/scene/Node.h"
@@ -17,6 +19,7 @@
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "support/AdsObject.h"
 #include "support/WorldFixture.h"
 
 using engine::Vec2;
@@ -341,3 +344,39 @@ TEST_F(CoinsTest, TheCoinIsBuiltInTheCanvasFoundWhenNoneIsGiven) {
 }
 
 }  // namespace
+
+TEST_F(CoinsTest, TheVictoryAdAddsTheLevelsExtraCoinsOnlyForAWatchedVideo) {
+  struct Case {
+    const char* what;
+    engine::AdNetworkMode mode;
+    int levelIndex;
+    int added;
+  };
+  const Case cases[] = {
+      {"the level's amount", engine::AdNetworkMode::Ready, 1, 750},
+      {"a level beyond the list", engine::AdNetworkMode::Ready, 4, CoinManager::kExtraCoins},
+      {"offline", engine::AdNetworkMode::Offline, 1, 0},
+      {"no fill", engine::AdNetworkMode::NoFill, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::AdNetwork::Reset();
+    KORVEL::GameStatics::Reset();
+    LevelController::LevelIndex = c.levelIndex;
+    AdManager& ads = test_support::AddAds(scene(), c.mode);
+    manager_->extraCoins = {500, 750, 1000};
+    engine::SceneObject& button = scene().CreateObject("ExtraCoinsButton");
+    manager_->extraCoinsButton = &button;
+    test_support::PlayWithAds(world(), 1.0f, kFrame);
+    const int before = CoinManager::Coins();
+    manager_->AddExtraCoinsWithAd();
+    test_support::PlayWithAds(world(), engine::AdNetwork::Timings().rewardedSeconds + 1.0f, kFrame);
+    EXPECT_EQ(CoinManager::Coins() - before, c.added);
+    EXPECT_EQ(StoredCoins(), CoinManager::Coins());
+    EXPECT_EQ(button.activeSelf(), c.added == 0) << "the button goes once it has paid";
+    scene().Destroy(ads.sceneObject());
+    scene().Destroy(button);
+    Frames(1);
+  }
+  LevelController::LevelIndex = 0;
+}

@@ -12,6 +12,7 @@
 
 #include "economy/UIManager.h"
 #include "framework/GameController.h"
+#include "framework/GameStatics.h"
 #include "framework/PlayerPrefsKey.h"
 #include "framework/SaveSystem.h"
 #include "platform/core/Log.h"
@@ -26,6 +27,7 @@
 #include "platform/ui/UiImage.h"
 #include "player/PlayerController.h"
 #include "player/Stacker.h"
+#include "support/AdsObject.h"
 #include "support/WorldFixture.h"
 
 using engine::LogLevel;
@@ -302,6 +304,30 @@ TEST_F(UpgradeManagerTest, AnAdGrantIsFreeAndLeavesTheNextPurchasePaid) {
   panel_->OnUpgrade(1);
   EXPECT_EQ(panel_->_Upgrades[1]._UpgradeData.level, 1);
   EXPECT_EQ(wallet_->money, 0);
+}
+
+// The ad button of a row grants the row, free, only once the video was watched to the end.
+TEST_F(UpgradeManagerTest, TheAdButtonGrantsTheRowOnlyForAWatchedVideo) {
+  struct Case {
+    engine::AdNetworkMode mode;
+    int level;
+  };
+  for (const Case& c : {Case{engine::AdNetworkMode::Ready, 2}, Case{engine::AdNetworkMode::Offline, 1}}) {
+    SCOPED_TRACE(engine::AdNetworkModeName(c.mode));
+    engine::AdNetwork::Reset();
+    KORVEL::GameStatics::Reset();
+    AdManager& ads = test_support::AddAds(scene(), c.mode);
+    Build({{"Cannon", Type::CannonOperator, {1, 1000, 0.0f, 1.0f}}});
+    SetMoney(0);
+    test_support::PlayWithAds(world(), 1.0f, kFrame);
+    panel_->OnAdUpgrage(0);
+    EXPECT_EQ(panel_->_Upgrades[0]._UpgradeData.level, 1) << "nothing before the video's end";
+    test_support::PlayWithAds(world(), engine::AdNetwork::Timings().rewardedSeconds + 1.0f, kFrame);
+    EXPECT_EQ(panel_->_Upgrades[0]._UpgradeData.level, c.level);
+    EXPECT_EQ(wallet_->money, 0) << "an ad upgrade charges nothing";
+    scene().Destroy(ads.sceneObject());
+    Discard();
+  }
 }
 
 // A purchase writes the panel's record and the wallet together, so that neither is kept without

@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "GameTypes.h"
+#include "framework/LevelManager.h"
 #include "platform/app/EngineTypes.h"
 #include "platform/reflect/AssetDatabase.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/storage/SaveHealth.h"
+#include "platform/tween/Tweens.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
@@ -188,4 +190,27 @@ TEST_F(AlertManagerTest, ShowsTheNoticeWhenProgressCannotBeSaved) {
   EXPECT_EQ(Message(*Alerts(manager).back()), "progress cannot be saved: disk I/O error");
   engine::SaveHealth::SetListener(nullptr);
   engine::SaveHealth::Reset();
+}
+
+TEST_F(AlertManagerTest, AnAlertFloatingWhenTheLevelChangesFinishesAndGoesBackToThePool) {
+  world().RegisterScene("Game", [this](engine::Scene&) {
+    MakeManager();
+    scene().CreateObject("LevelManager").AddComponent<LevelManager>();
+  });
+  ASSERT_TRUE(world().LoadSceneNow("Game"));
+  Frames(1);
+  AlertManager::Notification("Hurray! You got extra coins", 1.0f, 0.5f);
+  float levelTween = 0.0f;
+  engine::Tweens::To(levelTween, 1.0f, 5.0f);
+  Seconds(0.75f);
+  Alert& alert = *Alerts(*scene().Find("AlertCanvas")->GetComponent<AlertManager>()).front();
+  ASSERT_LT(Alpha(alert), 1.0f);
+
+  LevelManager::Instance()->RestartLevel();
+  const float frozen = levelTween;
+  Seconds(2.0f);
+  EXPECT_EQ(levelTween, frozen) << "the level's own tweens die with it";
+  EXPECT_FALSE(Showing(alert)) << "the alert is not left half faded";
+  EXPECT_EQ(Alpha(alert), 0.0f);
+  EXPECT_EQ(AlertManager::CountInactive(), 1u);
 }

@@ -2,6 +2,8 @@
 
 #include "framework/GameStatics.h"
 #include "platform/core/Random.h"
+#include "platform/sdk/AdNetwork.h"
+#include "platform/sdk/Analytics.h"
 #include "platform/sdk/Haptics.h"
 #include "platform/sdk/ReviewService.h"
 #include "platform/sdk/WebLinks.h"
@@ -13,6 +15,10 @@ void StartProcessAfresh() {
   engine::Haptics::Reset();
   engine::ReviewService::Reset();
   engine::WebLinks::Reset();
+  engine::AdNetwork::Reset();
+  engine::Analytics::Reset();
+  engine::SocialSdk::Reset();
+  engine::Device::Reset();
   KORVEL::GameStatics::Reset();
 }
 

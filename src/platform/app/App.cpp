@@ -19,6 +19,8 @@
 #include "platform/render/GlRenderBackend.h"
 #include "platform/render/NullRenderBackend.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/sdk/AdNetwork.h"
+#include "platform/sdk/Analytics.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/FolderLock.h"
 #include "platform/storage/Prefs.h"
@@ -65,11 +67,20 @@ int App::Play() {
   if (!OpenRenderer() || !OpenAudio()) return 1;
   world_->input().LoadBindings();
   Time::SetSpeed(options_.speed);
+  StartOutsideServices();
   if (!LoadFirstScene()) return 1;
   StartAutoplay();
   const bool played = Loop();
   world_->Quit();
   return played ? 0 : 1;
+}
+
+void App::StartOutsideServices() {
+  // A person in front of a window closes the ads; headless, or with the bot at the controls, an
+  // ad closes itself at its end.
+  AdNetwork::SetViewerPresent(window_ && !options_.headless && !options_.autoplay);
+  if (const auto mode = AdNetworkModeFromName(options_.adNetwork)) AdNetwork::SetMode(*mode);
+  Analytics::SetOffForRun(options_.analyticsOff);
 }
 
 void App::LogRunStart() {

@@ -28,6 +28,8 @@ struct AppOptions {
   std::optional<int> level;  // stored as "LevelIndex" before the scene loads
   bool autoplay = false;
   std::string autoplayReport;  // with autoplay, where the bot writes its report at the end
+  std::string adNetwork;       // how the simulated ad network answers: ready, no-fill, slow-load, offline
+  bool analyticsOff = false;   // no analytics event is written in this run
   std::string scene = "Game";
   bool loadSceneFiles = true;  // register every scenes/*.scene.json of the asset folder
   int width = Screen::kDefaultWidth;
@@ -72,6 +74,7 @@ class App {
   bool OpenAudio();
   bool LoadFirstScene();
   void StartAutoplay();
+  void StartOutsideServices();
   // False when the run ends in a failure.
   bool Loop();
   bool CoverOutstayed() const;

@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 
 #include "platform/core/Time.h"
+#include "platform/sdk/AdNetwork.h"
 #include "platform/storage/DataFolder.h"
 
 namespace engine {
@@ -116,6 +117,17 @@ void AddOptions(CLI::App& cli, const CommandLineRules& rules, AppOptions& option
   cli.add_option("--balance-report", options.autoplayReport,
                  "With --autoplay, write a plot of the money over game time of every level played to FILE (SVG) at the end")
       ->type_name("FILE");
+  cli.add_option(
+         "--ads", options.adNetwork,
+         "How the ad network answers: ready, no-fill, slow-load or offline (the settings' choice when not given)")
+      ->type_name("MODE")
+      ->check(CLI::Validator(
+          [](std::string& text) -> std::string {
+            if (AdNetworkModeFromName(text)) return {};
+            return text + " is not an ad network mode; the modes are ready, no-fill, slow-load and offline";
+          },
+          ""));
+  cli.add_flag("--analytics-off", options.analyticsOff, "Write no analytics events in this run");
   cli.add_option("--scene", options.scene, "The scene to start with")->type_name("NAME")->capture_default_str();
   cli.set_version_flag("--version", rules.title, "Print the version and exit");
 }

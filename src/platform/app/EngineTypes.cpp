@@ -1,5 +1,6 @@
 #include "platform/app/EngineTypes.h"
 
+#include "platform/app/AdScreen.h"
 #include "platform/app/World.h"
 
 #include "platform/anim/AnimationClip.h"
@@ -43,6 +44,7 @@ namespace engine::reflect {
 
 void RegisterEngineTypes() {
   using R = TypeRegistry;
+  R::RegisterComponent<AdScreen>("AdScreen");
   R::RegisterComponent<Animator>("Animator");
   R::RegisterComponent<AudioListener>("AudioListener");
   R::RegisterComponent<AudioSource>("AudioSource");

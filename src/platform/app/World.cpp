@@ -17,6 +17,7 @@
 #include "platform/render/RenderRegistry.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/routine/Routine.h"
+#include "platform/sdk/AdNetwork.h"
 #include "platform/tween/TweenStore.h"
 #include "platform/tween/TweenUpdate.h"
 #include "platform/ui/UiSystem.h"
@@ -165,6 +166,8 @@ void World::Step(float frameDelta) {
 }
 
 void World::RunFrame(float unscaledDelta, float scaledDelta) {
+  // The ad network's clock runs on real time, so an ad plays on while it pauses the game.
+  AdNetwork::Tick(unscaledDelta);
   TimeState& t = context_.clock;
   t.unscaledDeltaTime = unscaledDelta;
   t.unscaledTime += unscaledDelta;

@@ -116,6 +116,33 @@ std::vector<std::string> ListWhere(const std::string& folder, Keep keep) {
 }
 }  // namespace
 
+bool AppendLineAtomic(const std::string& path, std::string_view line, std::size_t rotateAt) {
+  struct stat existing {};
+  if (::lstat(path.c_str(), &existing) == 0) {
+    if (S_ISLNK(existing.st_mode)) return Fail("Cannot append to", path, ELOOP);
+    if (existing.st_size > 0 && static_cast<std::size_t>(existing.st_size) + line.size() > rotateAt &&
+        ::rename(path.c_str(), (path + ".1").c_str()) != 0)
+      return Fail("Cannot rotate", path, errno);
+  }
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd < 0) return Fail("Cannot append to", path, errno);
+  int error = StorageFaults::Take(StorageFaults::Operation::WriteFile);
+  if (error == 0) {
+    // One write: with O_APPEND the line lands whole at the end. A short write (a full disk) is
+    // cut back off, so no half line stays for a reader to trip on.
+    const ssize_t written = ::write(fd, line.data(), line.size());
+    if (written < 0) {
+      error = errno;
+    } else if (static_cast<std::size_t>(written) != line.size()) {
+      error = ENOSPC;
+      struct stat now {};
+      if (::fstat(fd, &now) == 0) (void)::ftruncate(fd, now.st_size - written);
+    }
+  }
+  if (::close(fd) != 0 && error == 0) error = errno;
+  return error == 0 || Fail("Cannot append to", path, error);
+}
+
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, int* errorNumber) {
   const std::string temporary = TemporaryNameFor(path);
   int error = FillTemporary(temporary, bytes);
@@ -136,8 +163,7 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, int* error
 std::optional<std::string> ReadFile(const std::string& path, Links links, std::size_t limit, bool* tooLarge) {
   if (tooLarge) *tooLarge = false;
   const int injected = StorageFaults::Take(StorageFaults::Operation::ReadFile);
-  const int fd =
-      injected ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (links == Links::Refuse ? O_NOFOLLOW : 0));
+  const int fd = injected ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (links == Links::Refuse ? O_NOFOLLOW : 0));
   if (fd < 0) {
     const int error = injected ? injected : errno;
     if (error != ENOENT) Fail("cannot read", path, error);

@@ -18,6 +18,13 @@ namespace Files {
 // and `errorNumber` (when given) receives the errno of the failing call.
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, int* errorNumber = nullptr);
 
+// Appends `line` (which should end in a newline) to `path` in one write on a file opened for
+// appending, so that a reader or a crash sees the whole line or none of it and two writers never
+// interleave. When the file would grow past `rotateAt` bytes it is first renamed to
+// "<path>.1" (replacing an older one), and the line starts a new file. A link at `path` is
+// refused. False on failure (logged).
+bool AppendLineAtomic(const std::string& path, std::string_view line, std::size_t rotateAt);
+
 // Whether a read may go through a symbolic link. The game's own files in the data folder are
 // read with Refuse, so that a link planted there cannot lead the game to a file elsewhere.
 enum class Links { Follow, Refuse };

@@ -117,6 +117,11 @@ int KillAll(bool complete) {
   return KillMatching(complete, [](std::uint32_t) { return true; });
 }
 
+int KillAllExcept(const std::function<bool(const TweenId&)>& spare, bool complete) {
+  TweenStore& store = Current<TweenStore>();
+  return KillMatching(complete, [&](std::uint32_t i) { return !spare || !spare(store.extras(i).id); });
+}
+
 int Complete(const TweenId& id) { return Kill(id, true); }
 
 bool IsTweening(const TweenId& id) {

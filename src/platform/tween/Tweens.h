@@ -45,6 +45,8 @@ int Kill(const TweenId& id, bool complete = false);
 // Every top-level tween whose target is `target`.
 int KillTarget(const Object& target, bool complete = false);
 int KillAll(bool complete = false);
+// Every top-level tween but those whose id `spare` accepts.
+int KillAllExcept(const std::function<bool(const TweenId&)>& spare, bool complete = false);
 int Complete(const TweenId& id);
 bool IsTweening(const TweenId& id);
 

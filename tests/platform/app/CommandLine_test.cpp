@@ -56,6 +56,9 @@ TEST_F(CommandLineTest, AcceptedValuesReachTheOptions) {
       {{"--level", "0"}, [](const AppOptions& o) { EXPECT_EQ(o.level, 0); }},
       {{"--level", "4"}, [](const AppOptions& o) { EXPECT_EQ(o.level, 4); }},
       {{"--frames", "0"}, [](const AppOptions& o) { EXPECT_EQ(o.frames, 0); }},
+      {{"--ads", "no-fill"}, [](const AppOptions& o) { EXPECT_EQ(o.adNetwork, "no-fill"); }},
+      {{"--ads", "offline"}, [](const AppOptions& o) { EXPECT_EQ(o.adNetwork, "offline"); }},
+      {{"--analytics-off"}, [](const AppOptions& o) { EXPECT_TRUE(o.analyticsOff); }},
       {{"--frames", "600"}, [](const AppOptions& o) { EXPECT_EQ(o.frames, 600); }},
       {{"--seed", "4294967295"}, [](const AppOptions& o) { EXPECT_EQ(o.seed, 4294967295u); }},
       {{"--window", "1920x1080"},
@@ -108,6 +111,8 @@ TEST_F(CommandLineTest, RefusedValuesStopWithOneClearLine) {
       {{"--window", "0x600"}, "--window: 0x600 is out of range; each side is 1 to 16384 pixels"},
       {{"--window", "800x99999"}, "--window: 800x99999 is out of range; each side is 1 to 16384 pixels"},
       {{"--volume", "3"}, "The following arguments were not expected: 3 --volume"},
+      {{"--ads", "Offline"},
+       "--ads: Offline is not an ad network mode; the modes are ready, no-fill, slow-load and offline"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));

@@ -104,7 +104,8 @@ TEST_F(FilesTest, ReadFileRefusesAFileOverItsLimit) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.limit);
     bool tooLarge = !c.reads;
-    EXPECT_EQ(Files::ReadFile(temp.File("bindings.json"), Files::Links::Follow, c.limit, &tooLarge).has_value(), c.reads);
+    EXPECT_EQ(Files::ReadFile(temp.File("bindings.json"), Files::Links::Follow, c.limit, &tooLarge).has_value(),
+              c.reads);
     EXPECT_EQ(tooLarge, !c.reads);
   }
   bool tooLarge = false;
@@ -151,6 +152,24 @@ TEST_F(FilesTest, LinksAreSeenAsLinksAndCanBeRefusedOnRead) {
   EXPECT_EQ(Files::ReadFile(temp.File("to-file")), "contents");
   EXPECT_EQ(Files::ReadFile(temp.File("to-file"), Files::Links::Refuse), std::nullopt);
   EXPECT_EQ(Files::ReadFile(temp.File("file"), Files::Links::Refuse), "contents");
+}
+
+TEST_F(FilesTest, AppendedLinesRotateAtTheLimitAndALinkIsNeverWrittenThrough) {
+  const std::string path = temp.File("events.jsonl");
+  ASSERT_TRUE(Files::AppendLineAtomic(path, "one\n", 10));
+  ASSERT_TRUE(Files::AppendLineAtomic(path, "two\n", 10));
+  EXPECT_EQ(Files::ReadFile(path), "one\ntwo\n");
+  ASSERT_TRUE(Files::AppendLineAtomic(path, "three\n", 10)) << "8 + 6 bytes pass the limit";
+  EXPECT_EQ(Files::ReadFile(path), "three\n");
+  EXPECT_EQ(Files::ReadFile(path + ".1"), "one\ntwo\n");
+  ASSERT_TRUE(Files::AppendLineAtomic(path, "a line longer than the limit\n", 10));
+  EXPECT_EQ(Files::ReadFile(path), "a line longer than the limit\n") << "a long line still lands, whole";
+
+  ASSERT_TRUE(Files::WriteFileAtomic(temp.File("elsewhere"), "kept"));
+  fs::create_symlink(temp.File("elsewhere"), temp.File("linked.jsonl"));
+  EXPECT_FALSE(Files::AppendLineAtomic(temp.File("linked.jsonl"), "x\n", 100));
+  EXPECT_EQ(Files::ReadFile(temp.File("elsewhere")), "kept");
+  EXPECT_TRUE(LoggedErrorMentioning("linked.jsonl"));
 }
 
 TEST_F(FilesTest, CreateFoldersBelowAFileFailsWithAnError) {
