@@ -25,6 +25,7 @@
 #include "platform/scene/Node.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/sdk/AdNetwork.h"
 #include "platform/storage/Prefs.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
@@ -262,7 +263,8 @@ TEST_F(LastLevelExit, TheWinIsFlownOutAndTheNextLevelFollows) {
   SceneObject* next = Named("NextButton");
   ASSERT_NE(next, nullptr);
   Tap(*next);
-  Seconds(1.5f);
+  // The interstitial between the levels plays first (it ends by itself headless).
+  Seconds(1.5f + engine::AdNetwork::Timings().interstitialSeconds);
   ASSERT_NE(LevelController::Instance(), nullptr);
   EXPECT_EQ(LevelController::LevelIndex, 0);
   EXPECT_TRUE(Level(0)->activeSelf());
