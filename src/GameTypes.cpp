@@ -3,12 +3,18 @@
 #include "defense/ActiveRD.h"
 #include "defense/BombCollectible.h"
 #include "defense/BoundUtil.h"
+#include "defense/Bridge.h"
+#include "defense/BridgeSwitch.h"
 #include "defense/Canon.h"
+#include "defense/Crack.h"
 #include "defense/Enemy.h"
 #include "defense/FieldOfView.h"
+#include "defense/Glass.h"
 #include "defense/Hibs.h"
 #include "defense/MinesCollectible.h"
+#include "defense/NavMeshBaker.h"
 #include "defense/Ragdoll.h"
+#include "defense/RepairGlass.h"
 #include "defense/WaveManager.h"
 #include "defense/Waves.h"
 #include "defense/WeaponManager.h"
@@ -98,4 +104,10 @@ void RegisterGameTypes() {
   TypeRegistry::RegisterComponent<WeaponManager>("WeaponManager");
   TypeRegistry::RegisterComponent<Canon>("Canon");
   TypeRegistry::RegisterComponent<FieldOfView>("FieldOfView");
+  TypeRegistry::RegisterComponent<NavMeshBaker>("NavMeshBaker");
+  TypeRegistry::RegisterComponent<Glass>("Glass");
+  TypeRegistry::RegisterComponent<RepairGlass>("RepairGlass");
+  TypeRegistry::RegisterComponent<Crack>("Crack");
+  TypeRegistry::RegisterComponent<Bridge>("Bridge");
+  TypeRegistry::RegisterComponent<BridgeSwitch>("BridgeSwitch");
 }
