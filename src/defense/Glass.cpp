@@ -58,10 +58,14 @@ void Glass::Describe(engine::reflect::TypeBuilder<Glass>& type) {
 void Glass::OnStart() {
   _poolManager = PoolManager::Instance();
   _playerController = PlayerController::Instance();
+  CrackGlass();
+}
+
+void Glass::MakeIds() {
+  if (!crackLoopId_.empty()) return;
   const std::string owner = std::to_string(GetInstanceID().value);
   crackLoopId_ = engine::TweenId("GlassCrack" + owner);
   breakId_ = engine::TweenId("GlassBreak" + owner);
-  CrackGlass();
 }
 
 void Glass::OnStartBreak() { startBreak = true; }
@@ -92,6 +96,7 @@ void Glass::OnUpdate() {
 void Glass::CrackGlass() {
   if (loopWaiting_ || !isPlayerEnter || crackCount >= maxCrackCount) return;
   SpawnCrack();
+  MakeIds();
   loopWaiting_ = true;
   const engine::Ref<Glass> self(this);
   engine::Tweens::DelayedCall(kCrackInterval, [self] {
@@ -136,6 +141,7 @@ void Glass::BreakGlass() {
   SetShown(glassMesh, false);
   ReleaseCracks();
   broken_ = true;
+  MakeIds();
   const engine::Ref<Glass> self(this);
   engine::Tweens::Kill(breakId_);
   engine::Tweens::DelayedCall(kRepairDelay, [self] {
@@ -151,6 +157,7 @@ void Glass::BreakGlass() {
 }
 
 void Glass::RepairGlass() {
+  MakeIds();
   engine::Tweens::Kill(crackLoopId_);
   loopWaiting_ = false;
   // A repair within the first seconds after the break (a binding may call it) keeps the zone

@@ -77,6 +77,7 @@ class Glass : public engine::Component {
   void OnTriggerExit(engine::Collider& other) override;
 
  private:
+  void MakeIds();
   void ReleaseCracks();
   void ReturnBrokenModel();
   void ShowOutsideTriggers(bool shown);
