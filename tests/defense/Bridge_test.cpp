@@ -11,6 +11,7 @@
 
 #include "HazardFixture.h"
 #include "defense/BridgeSwitch.h"
+#include "platform/reflect/SceneLoader.h"
 #include "platform/ui/UiImage.h"
 
 namespace enemy_test {
@@ -245,6 +246,29 @@ TEST_F(BridgeTest, EnemiesHeldByTheOpenBridgeReachThePlayerOnceTheDeckIsBack) {
                         static_cast<int>(2.0f / kFrame)),
             0);
   EXPECT_FALSE(rigs[0].enemy->isFall);
+}
+
+// A lever whose ring or cooldown takes no time would open the bridge over and over within one
+// frame for a player standing on it: level data with such a wait does not load.
+TEST_F(BridgeTest, ALeverWaitOfNoTimeIsRefusedByTheLevelData) {
+  struct Case {
+    const char* fields;
+    bool loads;
+    const char* named;
+  };
+  const Case cases[] = {{R"("timer": 1, "cooldown": 8)", true, ""},
+                        {R"("timer": 0, "cooldown": 8)", false, "timer"},
+                        {R"("timer": 1, "cooldown": 0)", false, "cooldown"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fields);
+    const std::string text =
+        std::string(R"({"objects": [{"name": "Lever", "components": {"BridgeSwitch": {)") + c.fields + "}}}]}";
+    engine::reflect::ReadError error;
+    EXPECT_EQ(engine::reflect::SceneLoader::LoadText(scene(), text, "Lever.scene.json", &error), c.loads);
+    if (!c.loads) {
+      EXPECT_NE(error.Text().find(c.named), std::string::npos) << error.Text();
+    }
+  }
 }
 
 }  // namespace
