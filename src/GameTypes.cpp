@@ -3,14 +3,20 @@
 #include "defense/ActiveRD.h"
 #include "defense/BombCollectible.h"
 #include "defense/BoundUtil.h"
+#include "defense/Bridge.h"
+#include "defense/BridgeSwitch.h"
 #include "defense/Canon.h"
+#include "defense/Crack.h"
 #include "defense/Enemy.h"
 #include "defense/FieldOfView.h"
 #include "defense/Helicopter.h"
+#include "defense/Glass.h"
 #include "defense/Hibs.h"
 #include "defense/MinesCollectible.h"
+#include "defense/NavMeshBaker.h"
 #include "defense/Ragdoll.h"
 #include "defense/UFO.h"
+#include "defense/RepairGlass.h"
 #include "defense/WaveManager.h"
 #include "defense/Waves.h"
 #include "defense/WeaponManager.h"
@@ -116,4 +122,10 @@ void RegisterGameTypes() {
   TypeRegistry::RegisterComponent<UFO>("UFO");
   TypeRegistry::RegisterComponent<Helicopter>("Helicopter");
   TypeRegistry::RegisterComponent<FieldOfView>("FieldOfView");
+  TypeRegistry::RegisterComponent<NavMeshBaker>("NavMeshBaker");
+  TypeRegistry::RegisterComponent<Glass>("Glass");
+  TypeRegistry::RegisterComponent<RepairGlass>("RepairGlass");
+  TypeRegistry::RegisterComponent<Crack>("Crack");
+  TypeRegistry::RegisterComponent<Bridge>("Bridge");
+  TypeRegistry::RegisterComponent<BridgeSwitch>("BridgeSwitch");
 }

@@ -46,6 +46,8 @@ void NavigationWorld::Build() {
 }
 
 void NavigationWorld::Rebuild() {
+  // Whatever joined or left is in this rebuild: the next update has nothing left to do for it.
+  sourcesChanged_ = false;
   lastBuiltTiles_ = surface_->BuildChanged(Collect());
   if (lastBuiltTiles_ > 0) crowd_->Replan();
 }

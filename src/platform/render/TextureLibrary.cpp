@@ -41,10 +41,10 @@ Pixels RoundImage(int size, const std::function<float(float)>& alpha) {
 }
 
 // Cracks as random walks from the centre that fork now and then; a fixed seed keeps the
-// picture the same on every run.
-Pixels CrackImage(int size) {
+// picture the same on every run, and each seed draws another picture.
+Pixels CrackImage(int size, std::uint32_t seed, int arms) {
   Pixels rgba(static_cast<std::size_t>(size * size) * 4, 0);
-  std::uint32_t state = 0x9E3779B9u;
+  std::uint32_t state = seed;
   auto next = [&state] {
     state ^= state << 13, state ^= state >> 17, state ^= state << 5;
     return static_cast<float>(state & 0xFFFFFF) / static_cast<float>(0xFFFFFF);
@@ -62,9 +62,8 @@ Pixels CrackImage(int size) {
   };
   std::vector<Branch> branches;
   const float centre = static_cast<float>(size) * 0.5f;
-  constexpr int kArms = 7;
-  for (int i = 0; i < kArms; ++i)
-    branches.push_back({Vec2(centre), 2.0f * std::numbers::pi_v<float> * (static_cast<float>(i) + next()) / kArms,
+  for (int i = 0; i < arms; ++i)
+    branches.push_back({Vec2(centre), 2.0f * std::numbers::pi_v<float> * (static_cast<float>(i) + next()) / static_cast<float>(arms),
                         centre * (0.6f + 0.35f * next())});
   while (!branches.empty()) {
     Branch b = branches.back();
@@ -99,7 +98,9 @@ void AddBuiltIns() {
                            return t * t;
                          }));
   constexpr int kCrackSize = 256;
-  TextureLibrary::Create("Crack", kCrackSize, kCrackSize, CrackImage(kCrackSize));
+  TextureLibrary::Create("Crack", kCrackSize, kCrackSize, CrackImage(kCrackSize, 0x9E3779B9u, 7));
+  TextureLibrary::Create("Crack2", kCrackSize, kCrackSize, CrackImage(kCrackSize, 0x85EBCA6Bu, 5));
+  TextureLibrary::Create("Crack3", kCrackSize, kCrackSize, CrackImage(kCrackSize, 0xC2B2AE35u, 9));
 }
 
 }  // namespace

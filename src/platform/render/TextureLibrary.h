@@ -19,7 +19,7 @@ struct TextureImage {
 // The pictures of the game by name and id (0 is "no texture"). Pictures live on the CPU; each
 // backend uploads what it draws. Built in, made on first ask: "White", "Circle" (a disc with a
 // smooth edge, for round images and pickups), "SoftCircle" (fading out from the centre, for
-// particles) and "Crack" (dark cracks spreading from the centre, for decals).
+// particles), "Crack", "Crack2" and "Crack3" (dark cracks spreading from the centre, for decals).
 class TextureLibrary {
  public:
   // Adds a picture, or replaces the pixels of the one with this name (its id stays).
