@@ -161,24 +161,26 @@ TEST_F(LastLevelExit, ItSettlesOnTheFloorClearOfTheLevelAndInView) {
   ASSERT_TRUE(SecondsUntil([&] { return heli->IsWaitingForPlayer(); }, 3.0f));
   Seconds(0.3f);
 
+  // The level's floor may come in pieces (a gap in front, say): the helicopter stands on one.
   SceneObject* level = Level(kLastLevel);
-  Bounds3 floor{};
-  bool haveFloor = false;
+  std::vector<Bounds3> floors;
   for (Collider* c : level->GetComponentsInChildren<Collider>(true))
-    if (c->sceneObject().CompareTag("Ground")) {
-      floor = c->bounds();
-      haveFloor = true;
-    }
-  ASSERT_TRUE(haveFloor);
+    if (c->sceneObject().CompareTag("Ground")) floors.push_back(c->bounds());
+  ASSERT_FALSE(floors.empty());
+  const auto floorUnder = [&](const Vec3& at) -> const Bounds3* {
+    for (const Bounds3& floor : floors)
+      if (at.x > floor.min().x && at.x < floor.max().x && at.z > floor.min().z && at.z < floor.max().z) return &floor;
+    return nullptr;
+  };
   const Bounds3 body = Footprint(*heli->helicopter, *heli->rotor);
   const Bounds3 zone = heli->trigger->bounds();
   const Vec3 landed = heli->helicopter->position();
-  EXPECT_NEAR(landed.y, floor.max().y, 0.05f) << "on the floor";
+  const Bounds3* floor = floorUnder(landed);
+  ASSERT_NE(floor, nullptr);
+  EXPECT_NEAR(landed.y, floor->max().y, 0.05f) << "on the floor";
   for (const Vec3& corner :
        {zone.min(), zone.max(), Vec3(body.min().x, 0, body.min().z), Vec3(body.max().x, 0, body.max().z)}) {
-    EXPECT_TRUE(corner.x > floor.min().x && corner.x < floor.max().x && corner.z > floor.min().z &&
-                corner.z < floor.max().z)
-        << "over the floor: " << corner.x << ", " << corner.z;
+    EXPECT_EQ(floorUnder(corner), floor) << "over the floor: " << corner.x << ", " << corner.z;
   }
   const float bladeHeight = heli->rotor->position().y;
   const Bounds3 cabin = Bounds3::FromMinMax(body.min(), {body.max().x, bladeHeight - 0.1f, body.max().z});
