@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "autoplay/Steering.h"
+#include "platform/core/Context.h"
+#include "platform/nav/NavigationWorld.h"
 
 namespace {
 // Closer than this to a zone counts as inside it.
@@ -283,8 +285,11 @@ const SeenEnemy* BotBrain::NearestChaser(const BotView& view, float radius) cons
 
 engine::Vec2 BotBrain::Steer(const BotView& view, const Goal& goal, float deltaTime) {
   const SeenPlayer& player = view.player;
-  engine::Vec2 stick =
-      goal.errand == BotErrand::Idle ? engine::Vec2(0.0f) : Steering::Toward(player.position, goal.point, kStandRadius);
+  engine::Vec2 stick(0.0f);
+  if (goal.errand != BotErrand::Idle) {
+    const Waypoint next = NextWaypoint(player.position, goal.point, deltaTime);
+    stick = Steering::Toward(player.position, next.point, next.last ? kStandRadius : 0.0f);
+  }
   if (stick == engine::Vec2(0.0f)) {
     sinceProgress_ = 0.0f;
     detourLeft_ = 0.0f;
@@ -294,6 +299,25 @@ engine::Vec2 BotBrain::Steer(const BotView& view, const Goal& goal, float deltaT
     return stick;
   }
   return AvoidBeingStuck(view, goal, stick, deltaTime);
+}
+
+// The way is asked of the level's walkable surface (the one the enemies walk), which leaves out
+// gaps, holes and the ground beyond the fence; the last leg runs straight to the goal, since a
+// shelf or a pad may stand where the surface has a hole of its own. A goal the surface cannot
+// reach is walked towards as near as the surface goes, and no further.
+BotBrain::Waypoint BotBrain::NextWaypoint(const engine::Vec3& from, const engine::Vec3& goal, float deltaTime) {
+  const engine::NavigationWorld* navigation = engine::TryCurrent<engine::NavigationWorld>();
+  if (!navigation) return {goal, true};
+  routeAge_ += deltaTime;
+  if (routeAge_ >= kRouteInterval || Steering::FlatDistance(goal, routeGoal_) > kRouteGoalMove) {
+    routeAge_ = 0.0f;
+    routeGoal_ = goal;
+    routeReaches_ = navigation->FindPath(from, goal, route_);
+  }
+  if (route_.size() < 2) return {goal, true};
+  for (std::size_t i = 1; i + 1 < route_.size(); ++i)
+    if (Steering::FlatDistance(from, route_[i]) > kCornerReached) return {route_[i], false};
+  return {routeReaches_ ? goal : route_.back(), true};
 }
 
 engine::Vec2 BotBrain::KeepOffDrops(const BotView& view, engine::Vec2 stick) {

@@ -76,6 +76,12 @@ class BotBrain {
   // its way out gives that way out up for the enemy and takes the next one.
   static constexpr int kStrokesWithoutProgress = 4;
   static constexpr float kProgressToExit = 1.0f;
+  // Where the level's walkable surface leads round a gap, a hole or the fence, the bot walks its
+  // way rather than straight: asked anew this often, or when the goal moves this far.
+  static constexpr float kRouteInterval = 0.25f;
+  static constexpr float kRouteGoalMove = 0.5f;
+  // A corner of the way this near counts as passed.
+  static constexpr float kCornerReached = 0.4f;
 
   BotCommand Decide(const BotView& view, float deltaTime);
   BotErrand errand() const { return errand_; }
@@ -119,6 +125,13 @@ class BotBrain {
   static engine::Vec2 KeepOffDrops(const BotView& view, engine::Vec2 stick);
 
   engine::Vec2 Steer(const BotView& view, const Goal& goal, float deltaTime);
+  // The next point to walk to on the way to `goal`, and whether it is the goal itself (to stop
+  // at) rather than a corner to pass.
+  struct Waypoint {
+    engine::Vec3 point{0.0f};
+    bool last = true;
+  };
+  Waypoint NextWaypoint(const engine::Vec3& from, const engine::Vec3& goal, float deltaTime);
   engine::Vec2 FaceIfNeeded(const SeenPlayer& player, const engine::Vec3& target) const;
   engine::Vec2 AvoidBeingStuck(const BotView& view, const Goal& goal, engine::Vec2 stick, float deltaTime);
   void WatchForStall(const BotView& view, const Goal& goal, float deltaTime);
@@ -139,5 +152,10 @@ class BotBrain {
   engine::Vec3 stepOutFrom_{0.0f};
   Hunt hunt_;
   engine::Vec3 paying_{0.0f};  // the pad of the payment under way
+  // The way over the walkable surface to routeGoal_, when the level has one.
+  std::vector<engine::Vec3> route_;
+  engine::Vec3 routeGoal_{0.0f};
+  float routeAge_ = kRouteInterval;
+  bool routeReaches_ = true;
   int waysOutExhausted_ = 0;
 };

@@ -124,6 +124,33 @@ int NavSurface::BuildChanged(NavGeometry geometry) {
   return RebuildTiles(tiles);
 }
 
+bool NavSurface::FindPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners) const {
+  constexpr int kMaxPolygons = 256;
+  constexpr int kMaxCorners = 64;
+  const Vec3 reach(kPathEndReach, kPathEndReach, kPathEndReach);
+  corners.clear();
+  const std::optional<NavPoint> start = FindNearest(from, reach);
+  const std::optional<NavPoint> end = FindNearest(to, reach);
+  if (!start || !end) return false;
+  dtPolyRef polygons[kMaxPolygons];
+  int polygonCount = 0;
+  const dtStatus found = query_->findPath(start->polygon, end->polygon, &start->position.x, &end->position.x,
+                                          &DefaultFilter(), polygons, &polygonCount, kMaxPolygons);
+  if (dtStatusFailed(found) || polygonCount == 0) return false;
+  Vec3 last = end->position;
+  const bool complete = polygons[polygonCount - 1] == end->polygon;
+  if (!complete &&
+      dtStatusFailed(query_->closestPointOnPoly(polygons[polygonCount - 1], &end->position.x, &last.x, nullptr)))
+    return false;
+  float points[3 * kMaxCorners];
+  int cornerCount = 0;
+  if (dtStatusFailed(query_->findStraightPath(&start->position.x, &last.x, polygons, polygonCount, points, nullptr,
+                                              nullptr, &cornerCount, kMaxCorners)))
+    return false;
+  for (int i = 0; i < cornerCount; ++i) corners.emplace_back(points[3 * i], points[3 * i + 1], points[3 * i + 2]);
+  return complete && !dtStatusDetail(found, DT_PARTIAL_RESULT);
+}
+
 std::optional<NavPoint> NavSurface::FindNearest(const Vec3& point, const Vec3& halfExtents) const {
   dtPolyRef ref = 0;
   NavPoint found;

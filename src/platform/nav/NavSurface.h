@@ -25,6 +25,9 @@ struct NavPoint {
 // geometry it was last built from, and nearest-point queries.
 class NavSurface {
  public:
+  // How far from the surface the ends of a path may lie.
+  static constexpr float kPathEndReach = 4.0f;
+
   explicit NavSurface(const NavSettings& settings);
   ~NavSurface();
   NavSurface(const NavSurface&) = delete;
@@ -46,6 +49,9 @@ class NavSurface {
   std::optional<Vec3> SamplePosition(const Vec3& point, float maxDistance) const;
   // The nearest surface point in the box of `halfExtents` around `point`.
   std::optional<NavPoint> FindNearest(const Vec3& point, const Vec3& halfExtents) const;
+  // The corners of the shortest way over the surface from near `from` towards `to` (see
+  // Navigation::FindPath); `corners` keeps its storage.
+  bool FindPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners) const;
 
  private:
   using TileKey = std::pair<int, int>;

@@ -20,4 +20,8 @@ std::optional<Vec3> Navigation::SamplePosition(const Vec3& point, float maxDista
   return Current<NavigationWorld>().SamplePosition(point, maxDistance);
 }
 
+bool Navigation::FindPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners) {
+  return Current<NavigationWorld>().FindPath(from, to, corners);
+}
+
 }  // namespace engine

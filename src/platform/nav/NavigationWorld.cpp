@@ -58,6 +58,10 @@ std::optional<Vec3> NavigationWorld::SamplePosition(const Vec3& point, float max
   return surface_->SamplePosition(point, maxDistance);
 }
 
+bool NavigationWorld::FindPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners) const {
+  return surface_->FindPath(from, to, corners);
+}
+
 void NavigationWorld::KeepInStep(bool keep) {
   keepers_ = std::max(keepers_ + (keep ? 1 : -1), 0);
   if (keep) sourcesChanged_ = true;

@@ -44,6 +44,8 @@ class NavigationWorld {
 
   // The nearest walkable point within `maxDistance` of `point`, if any.
   std::optional<Vec3> SamplePosition(const Vec3& point, float maxDistance) const;
+  // See Navigation::FindPath.
+  bool FindPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners) const;
 
   // One navigation step of `deltaTime` scaled seconds.
   void Update(float deltaTime);

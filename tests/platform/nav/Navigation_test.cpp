@@ -195,3 +195,47 @@ TEST_F(SurfaceTest, NavigationLibrariesAllocateThroughTheHooksAndFreeEverything)
 
 }  // namespace
 }  // namespace nav_test
+
+namespace nav_test {
+namespace {
+
+// ---- Ways over the surface ---------------------------------------------------------------------
+
+// Two floors with a gap between them (z from 2 to 5) and a bridge 2 m wide over it at x in [2, 4].
+TEST_F(SurfaceTest, APathCrossesAGapByItsBridgeAndStopsShortWhenTheBridgeIsGone) {
+  Floor("near", Vec3(-6, -0.2f, -6), Vec3(6, 0, 2));
+  Floor("far", Vec3(-6, -0.2f, 5), Vec3(6, 0, 10));
+  engine::SceneObject& bridge = Floor("bridge", Vec3(1.5f, -0.2f, 1), Vec3(4.5f, 0, 6));
+  Navigation::Build();
+
+  std::vector<Vec3> corners;
+  const Vec3 from(-4, 0, -2), to(-4, 0, 8);
+  ASSERT_TRUE(Navigation::FindPath(from, to, corners));
+  ASSERT_GE(corners.size(), 3u) << "round by the bridge, not straight over the gap";
+  EXPECT_LT(Flat(corners.front(), from), 0.1f);
+  EXPECT_LT(Flat(corners.back(), to), 0.1f);
+  for (std::size_t i = 1; i < corners.size(); ++i) {
+    // Every leg that crosses the gap's edges does so over the bridge.
+    const Vec3 &a = corners[i - 1], &b = corners[i];
+    for (const float edge : {2.0f, 5.0f}) {
+      if ((a.z - edge) * (b.z - edge) >= 0.0f) continue;
+      const float x = a.x + (b.x - a.x) * (edge - a.z) / (b.z - a.z);
+      EXPECT_GE(x, 1.5f) << "leg " << i;
+      EXPECT_LE(x, 4.5f) << "leg " << i;
+    }
+  }
+
+  const std::size_t capacity = corners.capacity();
+  bridge.SetActive(false);
+  Navigation::Rebuild();
+  EXPECT_FALSE(Navigation::FindPath(from, to, corners)) << "no way over";
+  ASSERT_FALSE(corners.empty());
+  EXPECT_LT(corners.back().z, 2.0f) << "it leads to the near edge at most";
+  EXPECT_EQ(corners.capacity(), capacity) << "the storage is kept";
+
+  EXPECT_FALSE(Navigation::FindPath(Vec3(-4, 0, -30), to, corners)) << "a start far off the surface";
+  EXPECT_TRUE(corners.empty());
+}
+
+}  // namespace
+}  // namespace nav_test
