@@ -48,6 +48,10 @@
 #include "services/DeveloperOptions.h"
 #include "services/GraphManager.h"
 #include "services/Music.h"
+#include "workers/BombWorker.h"
+#include "workers/HireZone.h"
+#include "workers/MineWorker.h"
+#include "workers/Worker.h"
 
 void RegisterGameTypes() {
   using engine::reflect::TypeRegistry;
@@ -98,4 +102,8 @@ void RegisterGameTypes() {
   TypeRegistry::RegisterComponent<WeaponManager>("WeaponManager");
   TypeRegistry::RegisterComponent<Canon>("Canon");
   TypeRegistry::RegisterComponent<FieldOfView>("FieldOfView");
+  TypeRegistry::RegisterComponent<BombWorker>("BombWorker");
+  TypeRegistry::RegisterComponent<HireZone>("HireZone");
+  TypeRegistry::RegisterComponent<Worker>("Worker");
+  TypeRegistry::RegisterComponent<MineWorker>("MineWorker");
 }
