@@ -57,7 +57,9 @@ class SupplyFixture : public test_support::WorldFixture {
     pools_ = &scene().CreateObject("Pools").AddComponent<PoolManager>();
     pools_->bomb.template_ = &Template<BombCollectible>("Bomb");
     pools_->mines.template_ = &Template<MinesCollectible>("Mine");
-    scene().CreateObject("Player").AddComponent<PlayerController>();
+    engine::SceneObject& player = scene().CreateObject("Player");
+    player.SetTag("Player");
+    player.AddComponent<PlayerController>();
 
     wallet_ = &scene().CreateObject("Wallet").AddComponent<UIManager>();
     banner_ = &scene().CreateObject("Banner").AddComponent<engine::Text>();
