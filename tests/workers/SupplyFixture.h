@@ -138,6 +138,7 @@ class SupplyFixture : public test_support::WorldFixture {
     animator.AddLayer("Carry", 0.0f);
     object.AddComponent<engine::Rigidbody>().SetIsKinematic(true);
     auto& body = object.AddComponent<engine::CapsuleCollider>();
+    body.SetIsTrigger(true);
     body.SetRadius(0.35f);
     body.SetHeight(1.8f);
     body.SetCenter(Vec3(0.0f, 0.9f, 0.0f));
