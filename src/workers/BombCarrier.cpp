@@ -66,7 +66,8 @@ void BombCarrier::GotoPickup() {
   if (const engine::Collider* volume = shelf->_Collider.get()) {
     spot = WorkerSteps::RandomPointIn(*volume);
   } else {
-    Warn(kNoShelfVolume, "its shelf " + WorkerSteps::PathOf(*shelf) + " names no collider; it walks to the shelf itself.");
+    Warn(kNoShelfVolume,
+         "its shelf " + WorkerSteps::PathOf(*shelf) + " names no collider; it walks to the shelf itself.");
   }
   const engine::Ref<BombCarrier> self(this);
   SetAgentTarget(spot, PickupFacing(), [self] {
@@ -144,8 +145,8 @@ void BombCarrier::WalkToDropPoint(WeaponStacker& station, bool pollThere) {
     spot = destination->position();
     facing = destination->rotation();
   } else {
-    Warn(kNoDestination, "its station " + WorkerSteps::PathOf(station) +
-                             " has no destination; it walks to the station itself.");
+    Warn(kNoDestination,
+         "its station " + WorkerSteps::PathOf(station) + " has no destination; it walks to the station itself.");
   }
   if (!pollThere) {
     SetAgentTarget(spot, facing, nullptr);

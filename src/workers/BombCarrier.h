@@ -45,7 +45,7 @@ class BombCarrier : public NavAgent, public IBombSupplier {
   int waitCount = 0;
 
  protected:
-  enum Fault : unsigned { kNoShelf, kNoShelfVolume, kNoStation, kNoStack, kNoDestination, kLastCarrierFault };
+  enum Fault : unsigned { kNoShelf, kNoShelfVolume, kNoStation, kNoStack, kNoDestination };
 
   void OnCreate() override;
   void OnDisable() override;

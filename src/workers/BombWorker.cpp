@@ -110,7 +110,8 @@ void BombWorker::OnUpdate() {
 
 void BombWorker::SetCarrying(float weight) const {
   const Stacker* stack = _Stacker.get();
-  if (engine::Animator* animator = stack ? stack->_anim.get() : nullptr) animator->SetLayerWeight(kCarryingLayer, weight);
+  if (engine::Animator* animator = stack ? stack->_anim.get() : nullptr)
+    animator->SetLayerWeight(kCarryingLayer, weight);
 }
 
 void BombWorker::SetWave(bool waving) const {

@@ -198,8 +198,7 @@ bool MineWorker::PutDownTop(Stacker& stack) {
   engine::Tweens::Kill(engine::TweenId(*mine));
   ++mines;
   mine->LaidBy(*this);
-  const engine::Vec3 landing =
-      node().position() + node().forward() * kThrowAhead + engine::Vec3(0.0f, kThrowUp, 0.0f);
+  const engine::Vec3 landing = node().position() + node().forward() * kThrowAhead + engine::Vec3(0.0f, kThrowUp, 0.0f);
   const engine::Ref<MinesCollectible> laid(mine);
   const engine::Ref<MineWorker> self(this);
   engine::Tweens::Jump(mine->node(), landing, kThrowPower, 1, kThrowTime)

@@ -144,7 +144,8 @@ TEST(ExtentionsLists, RandomPicksEveryElementAndReportsAnEmptyList) {
 // Every point lies inside the box, the draws cover the box's corners' octants, and a flat box
 // gives points in its plane.
 TEST(ExtentionsRandomPointInBounds, DrawsInsideTheBoxOnEveryAxis) {
-  const engine::Bounds3 box = engine::Bounds3::FromMinMax(engine::Vec3(-2.0f, 0.0f, 5.0f), engine::Vec3(4.0f, 1.0f, 6.0f));
+  const engine::Bounds3 box =
+      engine::Bounds3::FromMinMax(engine::Vec3(-2.0f, 0.0f, 5.0f), engine::Vec3(4.0f, 1.0f, 6.0f));
   bool octants[8] = {};
   for (int i = 0; i < 400; ++i) {
     const engine::Vec3 p = Extentions::RandomPointInBounds(box);

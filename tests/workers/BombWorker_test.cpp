@@ -65,7 +65,8 @@ class HelperTest : public SupplyFixture {
     rig.ring->SetFillAmount(0.0f);
     rig.price = &Child(*rig.zone, "Price", Vec3(0.0f, 0.05f, 0.0f)).AddComponent<engine::Text>();
 
-    rig.helper = &MakeWalker<SpyHelper>(name, standAt + Vec3(0.0f, BombWorker::kStandHeight, 0.0f), CollectibleType::Bomb);
+    rig.helper =
+        &MakeWalker<SpyHelper>(name, standAt + Vec3(0.0f, BombWorker::kStandHeight, 0.0f), CollectibleType::Bomb);
     engine::SceneObject& self = rig.helper->sceneObject();
     rig.bubble = &Child(self, "HireNow", Vec3(0.0f, 2.4f, 0.0f));
     rig.label = &Child(self, "Countdown", Vec3(0.0f, 2.2f, 0.0f));
@@ -196,6 +197,44 @@ TEST_F(HelperTest, EntryPointsHireOnceAndTheAdButtonAloneHiresNobody) {
   EXPECT_NEAR(rig.helper->helpTime, left - 1.5f - 2 * kFrame, 0.1f) << "the countdown was not restarted";
 }
 
+// A hire the level offers free (the next one only) needs no money; the ones after it are paid.
+TEST_F(HelperTest, AFreeHireNeedsNoMoneyAndOnlyTheNextHireIsFree) {
+  HelperRig rig = MakeHelper("Helper", Vec3(5.0f, 0.0f, 2.0f), *cannon_, 100, 1.0f);
+  Build();
+  rig.helper->IsFirstTime = true;
+  wallet_->money = 0;
+  IntoZone(rig);
+  Seconds(1.1f);
+  EXPECT_TRUE(rig.helper->IsHired());
+  EXPECT_EQ(wallet_->money, 0);
+  EXPECT_FALSE(rig.helper->IsFirstTime);
+  OutOfZone();
+  ASSERT_GT(SecondsUntil([&] { return !rig.helper->IsHired(); }, 20.0f), 0.0f);
+  IntoZone(rig);
+  Seconds(1.1f);
+  EXPECT_FALSE(rig.helper->IsHired());
+  EXPECT_EQ(banner_->text(), BombWorker::kNotEnoughMoney);
+}
+
+// The authoring aid finds the shelf and the station beside the helper's group, and its own stack.
+TEST_F(HelperTest, GetRoutesFindsTheShelfAndStationAroundTheHelper) {
+  engine::SceneObject& level = scene().CreateObject("Level");
+  engine::SceneObject& group = Child(level, "HireHelper", Vec3(0.0f));
+  Shelf& shelf = MakeShelf("LevelShelf", Vec3(-3.0f, 0.0f, 0.0f), ShelfType::Bomb);
+  Canon& station = MakeCannon("LevelCannon", Vec3(3.0f, 0.0f, 6.0f));
+  shelf.node().SetParent(&level.node(), true);
+  station.node().SetParent(&level.node(), true);
+  HelperRig rig = MakeHelper("Helper", Vec3(5.0f, 0.0f, 2.0f), *cannon_);
+  rig.helper->node().SetParent(&group.node(), true);
+  rig.helper->source.reset();
+  rig.helper->_WeaponStackers.reset();
+  rig.helper->_Stacker.reset();
+  rig.helper->GetRoutes();
+  EXPECT_EQ(rig.helper->source.get(), &shelf);
+  EXPECT_EQ(rig.helper->_WeaponStackers.get(), &station);
+  EXPECT_EQ(rig.helper->_Stacker.get(), rig.helper->sceneObject().GetComponent<Stacker>());
+}
+
 // ---- The countdown ---------------------------------------------------------------------------
 
 TEST_F(HelperTest, TheCountdownShowsMinutesAndSecondsDownToZeroAndStartsAfreshNextHire) {
@@ -213,7 +252,8 @@ TEST_F(HelperTest, TheCountdownShowsMinutesAndSecondsDownToZeroAndStartsAfreshNe
   rig.helper->UnlockHelper();
   EXPECT_EQ(rig.countdown->text(), "01:30");
   float now = 0.0f;
-  for (const Sample& s : {Sample{0.5f, "01:29"}, Sample{30.5f, "00:59"}, Sample{60.5f, "00:29"}, Sample{89.5f, "00:00"}}) {
+  for (const Sample& s :
+       {Sample{0.5f, "01:29"}, Sample{30.5f, "00:59"}, Sample{60.5f, "00:29"}, Sample{89.5f, "00:00"}}) {
     Seconds(s.at - now);
     now = s.at;
     EXPECT_EQ(rig.countdown->text(), s.text) << "at " << s.at << " s";
@@ -371,13 +411,16 @@ TEST_F(HelperTest, AHelperWithoutAShelfOrStationSaysSoOnceAndLooksAgain) {
   rig.helper->source.reset();
   rig.helper->UnlockHelper();
   Seconds(6.0f);
-  EXPECT_EQ(log_.Count(engine::LogLevel::Warning, "Helper: has no shelf to fetch bombs from; it looks again every 2 s."), 1u);
+  EXPECT_EQ(
+      log_.Count(engine::LogLevel::Warning, "Helper: has no shelf to fetch bombs from; it looks again every 2 s."), 1u);
   rig.helper->source = bombShelf_;
   ASSERT_GT(SecondsUntil([&] { return rig.stack()->IsFull(); }, 10.0f), 0.0f) << "it looked again";
 
   rig.helper->_WeaponStackers.reset();
   Seconds(6.0f);
-  EXPECT_EQ(log_.Count(engine::LogLevel::Warning, "Helper: has no station to supply; it holds its bombs and looks again every second."), 1u);
+  EXPECT_EQ(log_.Count(engine::LogLevel::Warning,
+                       "Helper: has no station to supply; it holds its bombs and looks again every second."),
+            1u);
   EXPECT_TRUE(rig.stack()->IsFull()) << "it keeps its load";
   rig.helper->_WeaponStackers = cannon_;
   ASSERT_GT(SecondsUntil([&] { return HeldBy(*cannon_) > 0; }, 10.0f), 0.0f);

@@ -97,7 +97,8 @@ TEST_F(MineWorkerTest, EmptyShelfOrAreaListsAreToldOnceAndLookedAtAgain) {
   const Case cases[] = {
       {"no mine shelf", false, true,
        "MineWorker MineWorker: the level has no mine shelf; it lays nothing and looks again every 2 s."},
-      {"no laying area", true, false, "MineWorker MineWorker: has no laying area; it lays nothing and looks again every 2 s."},
+      {"no laying area", true, false,
+       "MineWorker MineWorker: has no laying area; it lays nothing and looks again every 2 s."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -119,13 +120,15 @@ TEST_F(MineWorkerTest, EmptyShelfOrAreaListsAreToldOnceAndLookedAtAgain) {
 // A bomb on top of its stack is not laid: it goes back to the bomb pool.
 TEST_F(MineWorkerTest, LaysOnlyMinesAndNothingFromAnEmptyStack) {
   MineWorker& worker = MakeMineWorker(10);
-  ASSERT_GT(SecondsUntil([&] { return worker._Stacker->IsFull() && !InShelf(worker.node(), *mineShelf_); }, 15.0f), 0.0f);
+  ASSERT_GT(SecondsUntil([&] { return worker._Stacker->IsFull() && !InShelf(worker.node(), *mineShelf_); }, 15.0f),
+            0.0f);
   WorkerSteps::ReturnCarried(*worker._Stacker);
   Seconds(8.0f);
   EXPECT_EQ(worker.mines, 0);
-  EXPECT_EQ(log_.Count(engine::LogLevel::Warning,
-                       "MineWorker MineWorker: reached its laying spot with nothing to lay; it fetches mines again in 2 s."),
-            1u);
+  EXPECT_EQ(
+      log_.Count(engine::LogLevel::Warning,
+                 "MineWorker MineWorker: reached its laying spot with nothing to lay; it fetches mines again in 2 s."),
+      1u);
 
   ASSERT_GT(SecondsUntil([&] { return worker._Stacker->IsFull() && !InShelf(worker.node(), *mineShelf_); }, 15.0f),
             0.0f)
@@ -139,6 +142,24 @@ TEST_F(MineWorkerTest, LaysOnlyMinesAndNothingFromAnEmptyStack) {
   EXPECT_EQ(BombsOut(), 0) << "the bomb went back to its pool";
   EXPECT_FALSE(bomb->sceneObject().activeSelf());
   EXPECT_EQ(Laid().size(), 4u);
+}
+
+// A laying area the level has since destroyed is dropped from the list with a word naming the
+// worker; the worker lays in the areas left.
+TEST_F(MineWorkerTest, AnAreaThatIsGoneIsToldAndTheOthersAreUsed) {
+  engine::SceneObject& gone = scene().CreateObject("GoneArea");
+  gone.node().SetPosition(Vec3(-8.0f, 0.5f, 11.0f));
+  engine::BoxCollider& goneVolume = Trigger(gone, Vec3(0.0f), Vec3(2.0f, 1.0f, 2.0f));
+  MineWorker& worker = MakeMineWorker(3, false);
+  worker.destinations.emplace_back(&goneVolume);
+  worker.destinations.emplace_back(areaVolume_);
+  scene().Destroy(gone);
+  ASSERT_GT(SecondsUntil([&] { return worker.mines == 4; }, 30.0f), 0.0f);
+  EXPECT_EQ(worker.destinations.size(), 1u);
+  EXPECT_EQ(log_.Count(engine::LogLevel::Warning,
+                       "MineWorker MineWorker: some of its laying areas are gone; it uses the others."),
+            1u);
+  for (MinesCollectible* mine : Laid()) EXPECT_GT(mine->node().position().x, -5.0f) << "none by the area that is gone";
 }
 
 }  // namespace
