@@ -191,7 +191,7 @@ bool MineWorker::PutDownTop(Stacker& stack) {
     // Only mines are laid; whatever else is on top goes back to its pool.
     if (Collectible* other = stack.TakeTop<Collectible>()) {
       Warn(kNotAMine, "carries " + other->sceneObject().name() + ", which is no mine; it goes back to its pool.");
-      WorkerSteps::ReturnItem(*other, Path());
+      WorkerSteps::ReturnItem(*other, stack);
     }
     return false;
   }

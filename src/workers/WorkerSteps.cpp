@@ -1,5 +1,6 @@
 #include "workers/WorkerSteps.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,8 +32,6 @@ void Step::Cancel() {
   if (!id_.empty()) engine::Tweens::Kill(id_);
 }
 
-bool Step::Pending() const { return !id_.empty() && engine::Tweens::IsTweening(id_); }
-
 std::string PathOf(const engine::SceneObject& object) {
   std::string path = object.name();
   for (const engine::Node* up = object.node().parent(); up; up = up->parent())
@@ -46,7 +45,7 @@ engine::Vec3 RandomPointIn(const engine::Collider& volume) {
   return KORVEL::Extentions::RandomPointInBounds(volume.bounds());
 }
 
-void ReturnItem(Collectible& item, const std::string& carrier) {
+void ReturnItem(Collectible& item, const engine::Component& carrier) {
   engine::Tweens::Kill(item);
   item.RemoveMeFromStack();
   if (!item.sceneObject().activeSelf()) return;  // already back in its pool
@@ -56,23 +55,25 @@ void ReturnItem(Collectible& item, const std::string& carrier) {
   } else if (pools && dynamic_cast<MinesCollectible*>(&item)) {
     pools->mines.ObjectPool.Release(item);
   } else {
-    engine::Log::Warning(carrier + " drops " + item.sceneObject().name() + ", which belongs to no pool; it is hidden.");
+    engine::Log::Warning(PathOf(carrier) + " drops " + item.sceneObject().name() +
+                         ", which belongs to no pool; it is hidden.");
     item.sceneObject().SetActive(false);
   }
 }
 
+// Taken off one by one from the top, so the stack keeps its room for the next load.
 void ReturnCarried(Stacker& stack) {
-  // The list is taken first: releasing an item may reach back into the stack.
-  std::vector<engine::Ref<Collectible>> carried = std::move(stack._collectibles);
-  stack._collectibles.clear();
-  const std::string carrier = PathOf(stack);
-  for (const engine::Ref<Collectible>& held : carried)
-    if (Collectible* item = held.get()) ReturnItem(*item, carrier);
+  while (!stack._collectibles.empty()) {
+    const engine::Ref<Collectible> held = stack._collectibles.back();
+    stack._collectibles.pop_back();
+    if (Collectible* item = held.get()) ReturnItem(*item, stack);
+  }
 }
 
 void PresentAgain(engine::SceneObject& carrier) {
-  for (engine::Collider* collider : carrier.GetComponents<engine::Collider>()) {
-    if (!collider->enabled()) continue;
+  for (const std::unique_ptr<engine::Component>& component : carrier.components()) {
+    auto* collider = dynamic_cast<engine::Collider*>(component.get());
+    if (!collider || !collider->enabled()) continue;
     collider->SetEnabled(false);
     collider->SetEnabled(true);
   }

@@ -31,7 +31,6 @@ class Step {
   // Runs `call` after `seconds` of real time, in place of the call still pending.
   void Schedule(float seconds, std::function<void()> call);
   void Cancel();
-  bool Pending() const;
   const engine::TweenId& id() const { return id_; }
 
  private:
@@ -49,9 +48,8 @@ engine::Vec3 RandomPointIn(const engine::Collider& volume);
 // Every carried item goes back to the pool of its kind, put back in shape as that pool takes it
 // back, and the stack is left empty. An item of no pooled kind is hidden, with a warning.
 void ReturnCarried(Stacker& stack);
-// One item taken off a carrier back to the pool of its kind; `carrier` names the carrier in the
-// warning for an item of no pooled kind.
-void ReturnItem(Collectible& item, const std::string& carrier);
+// One item taken off `carrier` back to the pool of its kind.
+void ReturnItem(Collectible& item, const engine::Component& carrier);
 
 // Drops the carrier's colliders out of the physics and back in, so that a station it stands in
 // notices it anew (a station starts a delivery only when a carrier walks in).

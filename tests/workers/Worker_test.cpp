@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "defense/UFO.h"
+#include "platform/core/Time.h"
+#include "platform/tween/Tweens.h"
+#include "support/AllocationCounter.h"
 #include "workers/SupplyFixture.h"
 
 namespace workers_test {
@@ -81,6 +84,30 @@ TEST_F(WorkerTest, AtAUfoTheWorkerWaitsForTheLandingAndPollsAtItsSpot) {
   ASSERT_GT(SecondsUntil([&] { return worker.polls > 0; }, 10.0f), 0.0f);
   EXPECT_LT(Flat(worker.node().position(), ufo.destination->position()), 0.6f);
   EXPECT_EQ(worker.stacker->_WeaponStacker.get(), &ufo);
+}
+
+// Once warmed up, the run makes no allocation, frame after frame, delayed steps and walks
+// included; only a frame that grows the tween pool to a new peak may allocate.
+TEST_F(WorkerTest, TheRunAllocatesNothingOnceWarmedUp) {
+  if (!test_support::kAllocationsCounted) GTEST_SKIP() << "allocations are not counted under this build";
+  SpyWorker& worker = MakeWorker(*cannon_);
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_GT(SecondsUntil([&] { return HeldBy(*cannon_) == 6; }, 30.0f), 0.0f);
+    Fire(*cannon_, 6);
+  }
+  int frames = 0;
+  int allocating = 0;
+  const int polls = worker.polls;
+  const float until = engine::Time::time() + 24.0f;
+  while (engine::Time::time() < until) {
+    const std::size_t pool = engine::Tweens::PoolSize();
+    const long made = test_support::AllocationsDuring([&] { Frames(1); });
+    if (made > 0 && engine::Tweens::PoolSize() == pool) ++allocating;
+    ++frames;
+    if (HeldBy(*cannon_) == 6) Fire(*cannon_, 6);
+  }
+  EXPECT_GT(worker.polls, polls) << "it was at work";
+  EXPECT_EQ(allocating, 0) << "frames that allocated, of " << frames;
 }
 
 }  // namespace
