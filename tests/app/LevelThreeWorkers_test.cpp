@@ -28,6 +28,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiImage.h"
+#include "player/CameraFollow.h"
 #include "player/PlayerController.h"
 #include "player/ResourceManager.h"
 #include "player/Stacker.h"
@@ -86,6 +87,14 @@ class LevelThreeWorkers : public test_support::GameSceneFixture {
       Frames(1);
     }
     input.ClearAxes();
+  }
+
+  // A world-space label reads right for the camera when it faces away from it, as the pads'
+  // labels lying on the floor do, with its right side to the camera's right.
+  static void ExpectReadable(const Node& canvas, const char* what) {
+    const Node& camera = CameraFollow::Instance()->node();
+    EXPECT_GT(glm::dot(canvas.forward(), glm::normalize(canvas.position() - camera.position())), 0.5f) << what;
+    EXPECT_GT(glm::dot(canvas.right(), camera.right()), 0.9f) << what << " is not mirrored";
   }
 
   // Seconds stepped until `done`, or -1 after `limit`.
@@ -181,6 +190,18 @@ TEST_F(LevelThreeWorkers, TheHelperAndTheSupplyWorkersAreBoundToTheLevel) {
       EXPECT_TRUE(OnTheSurface(Vec3(corner.x, 0.0f, corner.z))) << "walkable";
   }
 
+  // The bubble pops up over the waiting helper and goes again.
+  engine::Node& bubble = *helper.hireNow;
+  float largest = 0.0f;
+  for (float t = 0.0f; t < BombWorker::kBubbleDelay + 2.0f; t += kFrame) {
+    Frames(1);
+    largest = std::max(largest, bubble.localScale().x);
+  }
+  EXPECT_TRUE(bubble.sceneObject().activeInHierarchy());
+  EXPECT_GT(largest, 0.9f);
+  ASSERT_EQ(bubble.childCount(), 1);
+  ExpectReadable(*bubble.GetChild(0), "the bubble");
+
   // The supplier rows are the panel's rows named for them.
   UpgradeManager* panel = UpgradeManager::Instance();
   for (std::size_t i = 0; i < panel->RowCount(); ++i) {
@@ -246,6 +267,10 @@ TEST_F(LevelThreeWorkers, ThePlayerHiresTheHelperWhoCarriesBombsToTheCannon) {
               shown == BombWorker::CountdownText(helper_->helpTime + 1.0f))
       << shown << " with " << helper_->helpTime << " s left";
   EXPECT_TRUE(helper_->timerTextBg->sceneObject().activeInHierarchy());
+  for (int frame = 0; frame < 120; frame += 40) {
+    Frames(40);
+    ExpectReadable(*helper_->timerText->node().parent(), "the countdown");
+  }
 
   Stacker& stack = *helper_->_Stacker;
   ASSERT_GT(SecondsUntil([&] { return stack.IsFull(); }, 20.0f), 0.0f) << "filled at the shelf";
