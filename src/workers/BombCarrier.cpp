@@ -52,6 +52,8 @@ void BombCarrier::GotoPickup() {
   dropPoll_.Cancel();
   ufoWatch_.Cancel();
   pickupStep_.Cancel();
+  // Empty-handed, it walks without the carrying pose; the shelf puts it back on with the first item.
+  if (Stacker* stack = Carried(); stack && stack->IsEmpty()) WorkerSteps::SetCarryingPose(*stack, 0.0f);
   ResourceManager* shelf = Shelf();
   if (!shelf) {
     Warn(kNoShelf, "has no shelf to fetch bombs from; it looks again every 2 s.");

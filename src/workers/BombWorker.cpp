@@ -109,9 +109,7 @@ void BombWorker::OnUpdate() {
 }
 
 void BombWorker::SetCarrying(float weight) const {
-  const Stacker* stack = _Stacker.get();
-  if (engine::Animator* animator = stack ? stack->_anim.get() : nullptr)
-    animator->SetLayerWeight(kCarryingLayer, weight);
+  if (const Stacker* stack = _Stacker.get()) WorkerSteps::SetCarryingPose(*stack, weight);
 }
 
 void BombWorker::SetWave(bool waving) const {

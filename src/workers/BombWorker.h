@@ -35,7 +35,6 @@ class BombWorker : public BombCarrier {
   static constexpr float kBubbleHold = 0.75f;
   static constexpr float kWaveTime = 0.2f;
   static constexpr float kStandHeight = 0.18f;
-  static constexpr int kCarryingLayer = 1;
   static constexpr const char* kNotEnoughMoney = "NOT ENOUGH MONEY";
 
   static void Describe(engine::reflect::TypeBuilder<BombWorker>& type);

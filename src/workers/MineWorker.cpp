@@ -6,7 +6,6 @@
 
 #include "defense/MinesCollectible.h"
 #include "framework/Extentions.h"
-#include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Collider.h"
@@ -44,7 +43,7 @@ void MineWorker::OnStart() {
   started_ = true;
   if (Stacker* stack = _Stacker.get()) {
     if (stack->carries == CollectibleType::None) stack->carries = CollectibleType::Mines;
-    if (engine::Animator* animator = stack->_anim.get()) animator->SetLayerWeight(1, 0.0f);
+    WorkerSteps::SetCarryingPose(*stack, 0.0f);
   }
   CollectShelves();
   BeginRun();
@@ -96,6 +95,7 @@ void MineWorker::GotoPickup() {
   pickupStep_.Cancel();
   shelfCheck_.Cancel();
   dropStep_.Cancel();
+  if (Stacker* stack = _Stacker.get(); stack && stack->IsEmpty()) WorkerSteps::SetCarryingPose(*stack, 0.0f);
   ResourceManager* shelf = Draw(sources, kLostShelf, "mine shelves");
   if (!shelf) {
     // A shelf a zone reveals later is found at one of the next looks.

@@ -1,7 +1,6 @@
 #include "workers/Worker.h"
 
 #include "defense/WeaponStacker.h"
-#include "platform/anim/Animator.h"
 #include "platform/reflect/Type.h"
 #include "player/ResourceManager.h"
 #include "player/Stacker.h"
@@ -18,7 +17,7 @@ void Worker::OnStart() {
   started_ = true;
   if (Stacker* stack = stacker.get()) {
     if (stack->carries == CollectibleType::None) stack->carries = CollectibleType::Bomb;
-    if (engine::Animator* animator = stack->_anim.get()) animator->SetLayerWeight(1, 0.0f);
+    WorkerSteps::SetCarryingPose(*stack, 0.0f);
   }
   BeginRun();
 }

@@ -8,6 +8,7 @@
 #include "defense/BombCollectible.h"
 #include "defense/MinesCollectible.h"
 #include "framework/Extentions.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/Component.h"
@@ -68,6 +69,10 @@ void ReturnCarried(Stacker& stack) {
     stack._collectibles.pop_back();
     if (Collectible* item = held.get()) ReturnItem(*item, stack);
   }
+}
+
+void SetCarryingPose(const Stacker& stack, float weight) {
+  if (engine::Animator* animator = stack._anim.get()) animator->SetLayerWeight(kCarryingLayer, weight);
 }
 
 void PresentAgain(engine::SceneObject& carrier) {

@@ -51,6 +51,10 @@ void ReturnCarried(Stacker& stack);
 // One item taken off `carrier` back to the pool of its kind.
 void ReturnItem(Collectible& item, const engine::Component& carrier);
 
+// The animator layer of the carrying pose, which the shelves turn on with the first item.
+inline constexpr int kCarryingLayer = 1;
+void SetCarryingPose(const Stacker& stack, float weight);
+
 // Drops the carrier's colliders out of the physics and back in, so that a station it stands in
 // notices it anew (a station starts a delivery only when a carrier walks in).
 void PresentAgain(engine::SceneObject& carrier);

@@ -282,6 +282,9 @@ TEST_F(HelperTest, AHiredHelperCarriesUntilItsTimeIsUpAndWaitsOnAFullCannon) {
 
   ASSERT_GT(SecondsUntil([&] { return rig.stack()->IsEmpty(); }, 10.0f), 0.0f);
   EXPECT_LT(Flat(rig.position(), cannon_->destination->position()), 0.8f) << "handed over at the delivery spot";
+  Frames(1);
+  EXPECT_TRUE(rig.helper->IsWalking());
+  EXPECT_EQ(rig.stack()->_anim->GetLayerWeight(1), 0.0f) << "empty-handed it walks without the carrying pose";
   ASSERT_GT(SecondsUntil([&] { return HeldBy(*cannon_) == 4; }, 2.0f), 0.0f);
   ASSERT_GT(SecondsUntil([&] { return rig.stack()->IsFull(); }, 10.0f), 0.0f) << "back to the shelf";
   ASSERT_GT(SecondsUntil([&] { return HeldBy(*cannon_) == 6; }, 10.0f), 0.0f);
