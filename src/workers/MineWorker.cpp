@@ -97,8 +97,8 @@ void MineWorker::GotoPickup() {
   dropStep_.Cancel();
   if (Stacker* stack = _Stacker.get(); stack && stack->IsEmpty()) WorkerSteps::SetCarryingPose(*stack, 0.0f);
   ResourceManager* shelf = Draw(sources, kLostShelf, "mine shelves");
-  if (!shelf) {
-    // A shelf a zone reveals later is found at one of the next looks.
+  if (!shelf || !shelf->isActiveAndEnabled()) {
+    // A hidden shelf serves nobody; one a zone reveals later is found at one of the next looks.
     CollectShelves();
     shelf = Draw(sources, kLostShelf, "mine shelves");
   }

@@ -93,6 +93,7 @@ TEST_F(MineWorkerTest, EmptyShelfOrAreaListsAreToldOnceAndLookedAtAgain) {
     bool shelves;
     bool areas;
     const char* warning;
+    bool hiddenLater = false;  // the shelf is hidden once the worker has found it
   };
   const Case cases[] = {
       {"no mine shelf", false, true,
@@ -104,8 +105,12 @@ TEST_F(MineWorkerTest, EmptyShelfOrAreaListsAreToldOnceAndLookedAtAgain) {
     SCOPED_TRACE(c.name);
     TearDown();
     SetUp();
-    if (!c.shelves) mineShelf_->sceneObject().SetActive(false);
+    if (!c.shelves && !c.hiddenLater) mineShelf_->sceneObject().SetActive(false);
     MineWorker& worker = MakeMineWorker(3, c.areas);
+    if (c.hiddenLater) {
+      ASSERT_EQ(worker.sources.size(), 1u);
+      mineShelf_->sceneObject().SetActive(false);
+    }
     Seconds(15.0f);
     EXPECT_EQ(worker.mines, 0);
     EXPECT_TRUE(Laid().empty());
