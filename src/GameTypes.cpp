@@ -9,14 +9,14 @@
 #include "defense/Crack.h"
 #include "defense/Enemy.h"
 #include "defense/FieldOfView.h"
-#include "defense/Helicopter.h"
 #include "defense/Glass.h"
+#include "defense/Helicopter.h"
 #include "defense/Hibs.h"
 #include "defense/MinesCollectible.h"
 #include "defense/NavMeshBaker.h"
 #include "defense/Ragdoll.h"
-#include "defense/UFO.h"
 #include "defense/RepairGlass.h"
+#include "defense/UFO.h"
 #include "defense/WaveManager.h"
 #include "defense/Waves.h"
 #include "defense/WeaponManager.h"
@@ -63,6 +63,10 @@
 #include "services/InterstitialAds.h"
 #include "services/Music.h"
 #include "services/RewardedAds.h"
+#include "workers/BombWorker.h"
+#include "workers/HireZone.h"
+#include "workers/MineWorker.h"
+#include "workers/Worker.h"
 
 void RegisterGameTypes() {
   using engine::reflect::TypeRegistry;
@@ -128,4 +132,8 @@ void RegisterGameTypes() {
   TypeRegistry::RegisterComponent<Crack>("Crack");
   TypeRegistry::RegisterComponent<Bridge>("Bridge");
   TypeRegistry::RegisterComponent<BridgeSwitch>("BridgeSwitch");
+  TypeRegistry::RegisterComponent<BombWorker>("BombWorker");
+  TypeRegistry::RegisterComponent<HireZone>("HireZone");
+  TypeRegistry::RegisterComponent<Worker>("Worker");
+  TypeRegistry::RegisterComponent<MineWorker>("MineWorker");
 }

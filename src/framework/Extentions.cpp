@@ -39,6 +39,15 @@ engine::Vec3 Extentions::DirectionTo(const engine::Node& source, const engine::N
   return engine::Normalized(destination.position() - source.position());
 }
 
+engine::Vec3 Extentions::RandomPointInBounds(const engine::Bounds3& bounds) {
+  const engine::Vec3 min = bounds.min();
+  const engine::Vec3 max = bounds.max();
+  const float x = engine::Random::Range(min.x, max.x);
+  const float y = engine::Random::Range(min.y, max.y);
+  const float z = engine::Random::Range(min.z, max.z);
+  return {x, y, z};
+}
+
 const engine::WaitForSeconds& Extentions::WaitFor(float duration) {
   std::unique_ptr<engine::WaitForSeconds>& wait = WaitDictionary()[duration];
   if (!wait) wait = std::make_unique<engine::WaitForSeconds>(duration);

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/Bounds3.h"
 #include "platform/core/Log.h"
 #include "platform/core/Math.h"
 #include "platform/core/Random.h"
@@ -43,6 +44,8 @@ class Extentions {
   static void SetPosition(engine::Node& node, const engine::Node& reference);
   // Unit vector; the zero vector when the nodes are 1e-5 or less apart.
   static engine::Vec3 DirectionTo(const engine::Node& source, const engine::Node& destination);
+  // A point drawn uniformly inside the box, both ends of each axis included, drawn x, then y, then z.
+  static engine::Vec3 RandomPointInBounds(const engine::Bounds3& bounds);
 
   // The one shared wait of `duration` seconds of scaled time, created on first use and kept for
   // the whole process, so that repeated waits allocate nothing. Keys match exactly.

@@ -60,6 +60,8 @@ void ResourceManager::OnTriggerEnter(engine::Collider& other) {
   Stacker* stacker = other.sceneObject().GetComponent<Stacker>();
   if (!stacker) return;
   if (stacker->isTriggered || stacker->IsFull()) return;
+  // A worker fetches one kind: a bomb carrier walking past a mine shelf takes no mines.
+  if (!IsPlayers(*stacker) && !stacker->Carries(ItemKind())) return;
   stacker->isTriggered = true;
   BeginVisit(*stacker);
   if (!IsPlayers(*stacker)) {
@@ -133,6 +135,10 @@ void ResourceManager::OnTriggerExit(engine::Collider& other) {
   if (!IsPlayers(*stacker)) return;
   ShowTimerRing(false);
   engine::Tweens::Kill(engine::TweenId(*this));
+}
+
+CollectibleType ResourceManager::ItemKind() const {
+  return _ShelfType == ShelfType::Mines ? CollectibleType::Mines : CollectibleType::Bomb;
 }
 
 engine::ObjectPool<Collectible>* ResourceManager::ItemPool() const {

@@ -7,6 +7,7 @@
 #include "platform/core/Ref.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/NodeRef.h"
+#include "player/CollectibleType.h"
 #include "player/ShelfType.h"
 
 namespace engine {
@@ -45,6 +46,8 @@ class ResourceManager : public KORVEL::CachedBehaviour {
   // One item per run; while the stack has room the run chains the next one. A chain serves one
   // visit of the carrier: once it walks in again, the chain of the earlier visit ends.
   engine::Routine GetResources(engine::Ref<Stacker> _stacker);
+  // The kind of item this shelf hands out.
+  CollectibleType ItemKind() const;
 
   void OnStart() override;
   void OnTriggerEnter(engine::Collider& other) override;

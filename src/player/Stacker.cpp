@@ -14,7 +14,8 @@ void Stacker::Describe(engine::reflect::TypeBuilder<Stacker>& type) {
       .Field("_stackPoint", &Stacker::_stackPoint)
       .Field("_layoutGroup3D", &Stacker::_layoutGroup3D)
       .Field("MAX_CAPACITY", &Stacker::MAX_CAPACITY, {0, 1000})
-      .Field("isTriggered", &Stacker::isTriggered);
+      .Field("isTriggered", &Stacker::isTriggered)
+      .Field("carries", &Stacker::carries);
 }
 
 bool Stacker::AddToStack(Collectible& collectible) {

@@ -5,6 +5,7 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/NodeRef.h"
 #include "player/Collectible.h"
+#include "player/CollectibleType.h"
 
 namespace engine {
 class Animator;
@@ -42,6 +43,8 @@ class Stacker : public engine::Component {
   int Count() const { return static_cast<int>(_collectibles.size()); }
   bool IsEmpty() const { return _collectibles.empty(); }
   bool IsFull() const { return Count() >= MAX_CAPACITY; }
+  // Whether the carrier takes items of `kind`: a stack that names no kind takes any.
+  bool Carries(CollectibleType kind) const { return carries == CollectibleType::None || carries == kind; }
 
   engine::Ref<engine::Animator> _anim;
   std::vector<engine::Ref<Collectible>> _collectibles;
@@ -49,6 +52,9 @@ class Stacker : public engine::Component {
   engine::Ref<engine::LayoutGroup3D> _layoutGroup3D;
   int MAX_CAPACITY = 0;
   bool isTriggered = false;
+  // What the carrier carries: a bomb worker's stack takes bombs, a mine worker's mines. None takes
+  // whatever a shelf hands it.
+  CollectibleType carries = CollectibleType::None;
   // The station the carrier is handing items to; the stations set it while they take items, so
   // level data never names it.
   engine::Ref<WeaponStacker> _WeaponStacker;

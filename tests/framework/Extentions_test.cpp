@@ -140,3 +140,20 @@ TEST(ExtentionsLists, RandomPicksEveryElementAndReportsAnEmptyList) {
   EXPECT_EQ(Extentions::Random(std::vector<int>{}), 0);
   EXPECT_EQ(log.Count(LogLevel::Error), 1u);
 }
+
+// Every point lies inside the box, the draws cover the box's corners' octants, and a flat box
+// gives points in its plane.
+TEST(ExtentionsRandomPointInBounds, DrawsInsideTheBoxOnEveryAxis) {
+  const engine::Bounds3 box =
+      engine::Bounds3::FromMinMax(engine::Vec3(-2.0f, 0.0f, 5.0f), engine::Vec3(4.0f, 1.0f, 6.0f));
+  bool octants[8] = {};
+  for (int i = 0; i < 400; ++i) {
+    const engine::Vec3 p = Extentions::RandomPointInBounds(box);
+    ASSERT_TRUE(box.Contains(p)) << p.x << ", " << p.y << ", " << p.z;
+    const engine::Vec3 d = p - box.center;
+    octants[(d.x > 0 ? 1 : 0) + (d.y > 0 ? 2 : 0) + (d.z > 0 ? 4 : 0)] = true;
+  }
+  for (bool seen : octants) EXPECT_TRUE(seen);
+  const engine::Bounds3 flat(engine::Vec3(1.0f, 2.0f, 3.0f), engine::Vec3(2.0f, 0.0f, 2.0f));
+  EXPECT_FLOAT_EQ(Extentions::RandomPointInBounds(flat).y, 2.0f);
+}

@@ -229,6 +229,38 @@ INSTANTIATE_TEST_SUITE_P(Refusals, ShelfRefusalTest,
                          ::testing::Values(Refusal{"FullStack", 3, false}, Refusal{"ServedElsewhere", 0, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A worker's stack that names its kind is served only that kind; one that names none takes any.
+TEST_F(ShelfTest, AWorkerIsServedOnlyTheKindItsStackCarries) {
+  struct Case {
+    const char* name;
+    CollectibleType carries;
+    ShelfType shelf;
+    bool served;
+  };
+  const Case cases[] = {
+      {"bomb carrier at a bomb shelf", CollectibleType::Bomb, ShelfType::Bomb, true},
+      {"bomb carrier at a mine shelf", CollectibleType::Bomb, ShelfType::Mines, false},
+      {"mine carrier at a mine shelf", CollectibleType::Mines, ShelfType::Mines, true},
+      {"mine carrier at a bomb shelf", CollectibleType::Mines, ShelfType::Bomb, false},
+      {"a stack that names no kind", CollectibleType::None, ShelfType::Mines, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Stacker& carrier = Carrier(std::string("Carrier ") + c.name);
+    carrier.carries = c.carries;
+    SetType(c.shelf);
+    Enter(carrier);
+    EXPECT_EQ(carrier.isTriggered, c.served);
+    Wait(1.5f);
+    Leave(carrier);
+    ASSERT_EQ(Held(carrier), c.served ? 3 : 0);
+    for (const engine::Ref<Collectible>& item : carrier._collectibles) {
+      const bool mine = dynamic_cast<MinesCollectible*>(item.get()) != nullptr;
+      EXPECT_EQ(mine, c.shelf == ShelfType::Mines);
+    }
+  }
+}
+
 TEST_F(ShelfTest, AColliderWithoutAStackIsIgnored) {
   engine::SceneObject& crate = scene().CreateObject("Crate");
   shelf_->OnTriggerEnter(crate.AddComponent<engine::BoxCollider>());
