@@ -153,8 +153,7 @@ void App::OpenInspector() {
     Log::Warning(error);
     return;
   }
-  window_->SetEventFilter(
-      [this](const void* event) { return inspector_->HandleEvent(event, world_->inspector()); });
+  window_->SetEventFilter([this](const void* event) { return inspector_->HandleEvent(event, world_->inspector()); });
 }
 
 // The game's frame, then the inspector over it; both times go to the inspector's stage times.

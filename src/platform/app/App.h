@@ -31,7 +31,7 @@ struct AppOptions {
   std::string autoplayReport;  // with autoplay, where the bot writes its report at the end
   std::string scene = "Game";
   bool loadSceneFiles = true;  // register every scenes/*.scene.json of the asset folder
-  bool inspector = false;  // the developer inspector shows from the start
+  bool inspector = false;      // the developer inspector shows from the start
   int width = Screen::kDefaultWidth;
   int height = Screen::kDefaultHeight;
 };

@@ -8,19 +8,19 @@ namespace engine {
 // The stages of a frame, in the order the world runs them (see the frame order on Scene), and the
 // drawing the program does after the world's step.
 enum class FrameStage : std::uint8_t {
-  Physics,     // the physics steps: their starts, hooks, tweens, simulation and contacts
+  Physics,  // the physics steps: their starts, hooks, tweens, simulation and contacts
   Input,
-  Update,      // pending starts and the per-frame hooks
+  Update,  // pending starts and the per-frame hooks
   Routines,
-  Tweens,      // tweens and delayed calls
+  Tweens,  // tweens and delayed calls
   Navigation,
   Animation,
   LateUpdate,  // late hooks and late tweens
   Draw,        // the interface's drawing and gathering what the camera sees
   Gui,         // the immediate-mode interface pass
   Audio,
-  CleanUp,     // deferred destroys and scene loads
-  Render,      // the renderer's frame, after the step
+  CleanUp,  // deferred destroys and scene loads
+  Render,   // the renderer's frame, after the step
 };
 
 // Wall-clock seconds each stage took over the last step of the world (every frame of it, when a
@@ -45,8 +45,8 @@ struct FrameTimings {
   }
   static const char* Name(FrameStage stage) {
     static constexpr std::array<const char*, kStageCount> kNames = {
-        "Physics", "Input", "Update", "Routines", "Tweens", "Navigation", "Animation",
-        "Late update", "Draw", "GUI", "Audio", "Clean-up", "Render"};
+        "Physics",     "Input", "Update", "Routines", "Tweens",   "Navigation", "Animation",
+        "Late update", "Draw",  "GUI",    "Audio",    "Clean-up", "Render"};
     return kNames[static_cast<std::size_t>(stage)];
   }
 };

@@ -71,7 +71,8 @@ std::unique_ptr<InspectorWindow> InspectorWindow::Create(SDL_Window* window, voi
   int windowWidth = 0, drawableWidth = 0, height = 0;
   SDL_GetWindowSize(window, &windowWidth, &height);
   SDL_GL_GetDrawableSize(window, &drawableWidth, &height);
-  const float scale = windowWidth > 0 ? std::max(1.0f, static_cast<float>(drawableWidth) / static_cast<float>(windowWidth)) : 1.0f;
+  const float scale =
+      windowWidth > 0 ? std::max(1.0f, static_cast<float>(drawableWidth) / static_cast<float>(windowWidth)) : 1.0f;
   const std::string fontFile = FontAtlas::FindFontFile(false);
   std::error_code missing;
   if (!fontFile.empty() && std::filesystem::exists(fontFile, missing) &&
@@ -191,6 +192,8 @@ void InspectorWindow::Impl::DrawSelection(Inspector& inspector) {
   }
   ImGui::Separator();
   ImGui::Text("%s", object->name().c_str());
+  // Values on the left, names after them, as wide as the window allows.
+  ImGui::PushItemWidth(ImGui::GetContentRegionAvail().x * 0.55f);
   for (const InspectorComponent& shown : inspector.SelectedComponents()) {
     Component* component = shown.component.get();
     if (!component) continue;
@@ -206,6 +209,7 @@ void InspectorWindow::Impl::DrawSelection(Inspector& inspector) {
     }
     ImGui::PopID();
   }
+  ImGui::PopItemWidth();
 }
 
 void InspectorWindow::Impl::DrawField(Component& component, const std::string& key, const InspectorField& field) {

@@ -24,8 +24,8 @@ class InspectorWindow {
   // Hands an SDL event to the inspector while it shows; true when the inspector takes it (the
   // pointer is over it, or it is being typed in), so that the game does not see it as well.
   bool HandleEvent(const void* sdlEvent, const Inspector& inspector);
-  // Draws the inspector (its stage times are those the inspector was given last) into the current frame (after the game's, before the picture is read or
-  // shown), when it shows.
+  // Draws the inspector (its stage times are those the inspector was given last) into the current frame (after the
+  // game's, before the picture is read or shown), when it shows.
   void Draw(Inspector& inspector, Scene& scene);
 
  private:

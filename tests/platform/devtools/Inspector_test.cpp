@@ -89,7 +89,9 @@ class InspectorTest : public test_support::WorldFixture {
 
   SceneObject& Object(std::string_view path) {
     const std::size_t slash = path.find('/');
-    SceneObject* root = scene().Find(path.substr(0, slash));
+    SceneObject* root = nullptr;
+    for (SceneObject* candidate : scene().RootObjects())
+      if (candidate->IsAlive() && candidate->name() == path.substr(0, slash)) root = candidate;
     if (slash == std::string_view::npos) return *root;
     return root->node().Find(path.substr(slash + 1))->sceneObject();
   }
