@@ -35,6 +35,7 @@ std::string Number(double value) {
 
 std::string Number(const Data& value) {
   if (value.isInt()) return std::to_string(value.asInt());
+  if (value.asDouble() == 0.0) return "0";  // and never "-0"
   // A float field's value in the fewest digits that read back to the same float.
   if (value.isSinglePrecision()) {
     char buffer[32];
@@ -188,11 +189,28 @@ std::optional<Data> FromText(const reflect::Type& type, std::string_view text) {
       return ParseNumbers(trimmed);
     case Kind::Vec2:
     case Kind::Vec3:
-    case Kind::Quat:
       return ParseNumbers(trimmed);
+    case Kind::Quat: {
+      // Three numbers are Euler angles in degrees; four are the quaternion as it is shown.
+      std::optional<Data> numbers = ParseNumbers(trimmed);
+      if (!numbers || numbers->size() != 4) return numbers;
+      const Data::Array& q = numbers->array();
+      return Data(Data::Members{{"x", q[0]}, {"y", q[1]}, {"z", q[2]}, {"w", q[3]}});
+    }
     default:
       return std::nullopt;
   }
+}
+
+// Euler angles as a person would type them: 90 rather than 89.99999, 0 rather than 359.99998.
+Vec3 ReadableAngles(const Quat& rotation) {
+  Vec3 angles = EulerAngles(rotation);
+  for (int i = 0; i < 3; ++i) {
+    float& angle = angles[i];
+    angle = std::round(angle * 1000.0f) / 1000.0f;
+    if (angle >= 360.0f) angle -= 360.0f;
+  }
+  return angles;
 }
 
 }  // namespace
@@ -248,6 +266,48 @@ void Inspector::AddTimings(const FrameTimings& step) {
   for (std::size_t i = 0; i < FrameTimings::kStageCount; ++i)
     averages_.seconds[i] += (step.seconds[i] - averages_.seconds[i]) * kTimingSmoothing;
   averages_.frames = step.frames;
+}
+
+std::vector<InspectorField> Inspector::PlaceOf(const SceneObject& object) {
+  const Node& node = object.node();
+  const reflect::Type& type = reflect::TypeOf<Vec3>();
+  std::vector<InspectorField> place;
+  for (const auto& [name, value] : {std::pair<const char*, Vec3>{"position", node.localPosition()},
+                                    {"rotation", ReadableAngles(node.localRotation())},
+                                    {"scale", node.localScale()}}) {
+    InspectorField field{.name = name,
+                         .kind = Kind::Vec3,
+                         .typeName = type.name,
+                         .value = reflect::Write(value),
+                         .text = {},
+                         .editable = true,
+                         .choices = {},
+                         .choice = -1};
+    field.text = Text(type, field.value);
+    place.push_back(std::move(field));
+  }
+  return place;
+}
+
+InspectorEdit Inspector::EditPlace(SceneObject& object, std::string_view name, std::string_view text) {
+  if (!object.IsAlive()) return {false, "the object is gone"};
+  if (name != "position" && name != "rotation" && name != "scale")
+    return {false, fmt::format("an object has no {}", name)};
+  const std::optional<Data> numbers = FromText(reflect::TypeOf<Vec3>(), text);
+  if (!numbers) return {false, fmt::format("\"{}\" is not {}", text, Expected(Kind::Vec3))};
+  Vec3 value{0.0f};
+  reflect::ReadContext context(reflect::ReadMode::Authored, "inspector");
+  context.Push(name);
+  if (!reflect::Read(*numbers, value, context)) return {false, context.error()->message};
+  Node& node = object.node();
+  if (name == "position") {
+    node.SetLocalPosition(value);
+  } else if (name == "rotation") {
+    node.SetLocalRotation(Euler(value));
+  } else {
+    node.SetLocalScale(value);
+  }
+  return {true, {}};
 }
 
 void Inspector::SetActive(SceneObject& object, bool active) { object.SetActive(active); }

@@ -92,6 +92,10 @@ class Inspector {
   // The same from typed text: "true"/"false", a whole number, a number, any text for a string, an
   // enumeration's name, "x, y, z" for a vector, "r, g, b[, a]" or "#RRGGBB[AA]" for a colour.
   static InspectorEdit EditText(Component& component, std::string_view path, std::string_view text);
+  // The object's place under its parent: "position", "rotation" (Euler angles in degrees) and
+  // "scale", each three numbers, edited as text the same way.
+  static std::vector<InspectorField> PlaceOf(const SceneObject& object);
+  static InspectorEdit EditPlace(SceneObject& object, std::string_view name, std::string_view text);
   // Switches an object or a component on or off.
   static void SetActive(SceneObject& object, bool active);
   static void SetEnabled(Component& component, bool enabled);

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string_view>
 #include <unordered_map>
 
@@ -46,7 +47,9 @@ struct InspectorWindow::Impl {
   void DrawTimings(Inspector& inspector);
   void DrawTree(Inspector& inspector, Scene& scene);
   void DrawSelection(Inspector& inspector);
-  void DrawField(Component& component, const std::string& key, const InspectorField& field);
+  using EditValue = std::function<InspectorEdit(const Data&)>;
+  using EditText = std::function<InspectorEdit(std::string_view)>;
+  void DrawField(const std::string& key, const InspectorField& field, const EditValue& edit, const EditText& editText);
   void Refuse(const std::string& key, const InspectorEdit& edit) {
     if (edit) {
       refusals.erase(key);
@@ -194,6 +197,10 @@ void InspectorWindow::Impl::DrawSelection(Inspector& inspector) {
   ImGui::Text("%s", object->name().c_str());
   // Values on the left, names after them, as wide as the window allows.
   ImGui::PushItemWidth(ImGui::GetContentRegionAvail().x * 0.55f);
+  const std::string place = "place" + std::to_string(object->GetInstanceID().value) + "/";
+  for (const InspectorField& field : Inspector::PlaceOf(*object))
+    DrawField(place + field.name, field, nullptr,
+              [object, &field](std::string_view text) { return Inspector::EditPlace(*object, field.name, text); });
   for (const InspectorComponent& shown : inspector.SelectedComponents()) {
     Component* component = shown.component.get();
     if (!component) continue;
@@ -204,7 +211,11 @@ void InspectorWindow::Impl::DrawSelection(Inspector& inspector) {
     ImGui::SameLine();
     if (ImGui::TreeNodeEx(shown.typeName.c_str(), ImGuiTreeNodeFlags_DefaultOpen)) {
       if (!shown.registered) ImGui::TextDisabled("(no described fields)");
-      for (const InspectorField& field : shown.fields) DrawField(*component, id + "/" + field.name, field);
+      for (const InspectorField& field : shown.fields)
+        DrawField(
+            id + "/" + field.name, field,
+            [component, &field](const Data& value) { return Inspector::Edit(*component, field.name, value); },
+            [component, &field](std::string_view text) { return Inspector::EditText(*component, field.name, text); });
       ImGui::TreePop();
     }
     ImGui::PopID();
@@ -212,20 +223,21 @@ void InspectorWindow::Impl::DrawSelection(Inspector& inspector) {
   ImGui::PopItemWidth();
 }
 
-void InspectorWindow::Impl::DrawField(Component& component, const std::string& key, const InspectorField& field) {
+void InspectorWindow::Impl::DrawField(const std::string& key, const InspectorField& field, const EditValue& edit,
+                                      const EditText& editText) {
   ImGui::PushID(field.name.c_str());
   const char* label = field.name.c_str();
   if (!field.editable) {
     ImGui::LabelText(label, "%s", field.text.c_str());
-  } else if (field.kind == reflect::Kind::Bool) {
+  } else if (field.kind == reflect::Kind::Bool && edit) {
     bool value = field.value.isBool() && field.value.asBool();
-    if (ImGui::Checkbox(label, &value)) Refuse(key, Inspector::Edit(component, field.name, Data(value)));
-  } else if (field.kind == reflect::Kind::Enum && !field.choices.empty()) {
+    if (ImGui::Checkbox(label, &value)) Refuse(key, edit(Data(value)));
+  } else if (field.kind == reflect::Kind::Enum && !field.choices.empty() && edit) {
     const char* current = field.choice >= 0 ? field.choices[static_cast<std::size_t>(field.choice)].c_str() : "?";
     if (ImGui::BeginCombo(label, current)) {
       for (std::size_t i = 0; i < field.choices.size(); ++i)
         if (ImGui::Selectable(field.choices[i].c_str(), static_cast<int>(i) == field.choice))
-          Refuse(key, Inspector::Edit(component, field.name, Data(field.choices[i])));
+          Refuse(key, edit(Data(field.choices[i])));
       ImGui::EndCombo();
     }
   } else {
@@ -239,7 +251,7 @@ void InspectorWindow::Impl::DrawField(Component& component, const std::string& k
       typing.clear();
     }
     if (entered) {
-      Refuse(key, Inspector::EditText(component, field.name, std::string_view(text.data())));
+      Refuse(key, editText(std::string_view(text.data())));
       typing.clear();
     }
   }

@@ -265,6 +265,19 @@ TEST_F(InspectorTest, WidgetValuesGoThroughTheSameChecks) {
   EXPECT_EQ(gadget().offset, engine::Vec3(7.0f, 8.0f, 9.0f));
 }
 
+TEST_F(InspectorTest, AnObjectsPlaceIsShownAndEditedAsThreeNumbers) {
+  SceneObject& gate = Object("Arena/Gate");
+  EXPECT_TRUE(Inspector::EditPlace(gate, "position", "1, 2, 3"));
+  EXPECT_TRUE(Inspector::EditPlace(gate, "rotation", "0 90 0"));
+  EXPECT_TRUE(Inspector::EditPlace(gate, "scale", "2, 2, 2"));
+  EXPECT_FALSE(Inspector::EditPlace(gate, "scale", "2, 2"));
+  EXPECT_FALSE(Inspector::EditPlace(gate, "position", "1, 2, 3e7")) << "beyond what a level file may give";
+  EXPECT_FALSE(Inspector::EditPlace(gate, "size", "1, 1, 1"));
+  std::vector<std::string> shown;
+  for (const InspectorField& field : Inspector::PlaceOf(gate)) shown.push_back(field.name + " " + field.text);
+  EXPECT_EQ(shown, (std::vector<std::string>{"position 1, 2, 3", "rotation 0, 90, 0", "scale 2, 2, 2"}));
+}
+
 TEST_F(InspectorTest, AnEditOfADestroyedComponentIsRefused) {
   Gadget& doomed = gadget();
   scene().Destroy(doomed);
