@@ -33,6 +33,9 @@ find_package(SDL2 CONFIG REQUIRED)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+# The developer inspector's drawing: a static library with its SDL2 and OpenGL 3 backends built
+# in; its pkg-config file does not name SDL2, so it is linked before SDL2.
+pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 
 # Sound output (OpenAL Soft).
 find_package(OpenAL REQUIRED)

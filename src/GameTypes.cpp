@@ -59,6 +59,7 @@
 #include "services/BannerAds.h"
 #include "services/DeveloperKey.h"
 #include "services/DeveloperOptions.h"
+#include "services/DeveloperTools.h"
 #include "services/GraphManager.h"
 #include "services/InterstitialAds.h"
 #include "services/Music.h"
@@ -92,6 +93,7 @@ void RegisterGameTypes() {
   TypeRegistry::RegisterAsset<KORVEL::GameLayers>("GameLayers");
   TypeRegistry::RegisterComponent<KORVEL::SettingsManager>("SettingsManager");
   TypeRegistry::RegisterComponent<DeveloperOptions>("DeveloperOptions");
+  TypeRegistry::RegisterComponent<DeveloperTools>("DeveloperTools");
   TypeRegistry::RegisterComponent<DeveloperKey>("DeveloperKey");
   TypeRegistry::RegisterComponent<GraphManager>("GraphManager");
   TypeRegistry::RegisterComponent<ActiveRD>("ActiveRD");

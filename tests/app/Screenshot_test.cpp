@@ -10,6 +10,10 @@
 #include "platform/app/App.h"
 #include "platform/app/EngineTypes.h"
 #include "platform/app/Window.h"
+#include "platform/app/World.h"
+#include "platform/devtools/Inspector.h"
+#include "platform/scene/Scene.h"
+#include "services/DeveloperOptions.h"
 #include "support/GameSceneFixture.h"
 #include "support/TempFolder.h"
 
@@ -46,6 +50,58 @@ TEST(Screenshot, TheDefaultShotShowsTheFirstLevelRatherThanTheTransitionCover) {
   }
   stbi_image_free(png);
   EXPECT_LT(covered, width * height / 10) << covered << " of " << width * height << " pixels are the cover's colour";
+}
+
+// The share of the pixels in the lower half of a shot that are the inspector window's near-black.
+double DarkShareOfLowerHalf(const std::string& file) {
+  int width = 0, height = 0, channels = 0;
+  unsigned char* png = stbi_load(file.c_str(), &width, &height, &channels, 3);
+  if (!png) return -1.0;
+  int dark = 0, all = 0;
+  for (int y = height / 2; y < height; ++y)
+    for (int x = 0; x < width; ++x, ++all) {
+      const unsigned char* p = png + (y * width + x) * 3;
+      dark += p[0] < 48 && p[1] < 48 && p[2] < 48;
+    }
+  stbi_image_free(png);
+  return static_cast<double>(dark) / all;
+}
+
+// Developer mode on and an object picked: the shot shows the inspector over the level.
+TEST(Screenshot, DeveloperModeDrawsTheInspectorOverTheGame) {
+  test_support::KeepGraphicsDriversLoaded();
+  {
+    std::string error;
+    if (!engine::Window::Open({.width = 160, .height = 120, .offscreen = true}, error))
+      GTEST_SKIP() << "No offscreen window can be opened here: " << error;
+  }
+  test_support::TempFolder data;
+  auto shoot = [&data](const std::string& name, bool developer) {
+    test_support::UseShippedGame();  // as a fresh start of the program finds the game
+    engine::AppOptions options;
+    options.identity = KORVEL::GameIdentity();
+    options.headless = true;
+    options.dataDir = data.Path();
+    options.screenshot = data.File(name);
+    options.autoplay = true;  // the hook below, in place of the bot
+    engine::App::SetAutoplay([developer](engine::World& world) {
+      if (!developer) return;
+      DeveloperOptions::OnSwitchedDevMode.Invoke(true);
+      engine::SceneObject* player = world.scene().Find("Player");
+      world.inspector().Reveal(*player);
+      world.inspector().Select(player);
+    });
+    engine::App app(options);
+    const int code = app.Run();
+    engine::App::SetAutoplay(nullptr);
+    return code == 0 ? DarkShareOfLowerHalf(options.screenshot) : -1.0;
+  };
+  const double plain = shoot("plain.png", false);
+  const double developer = shoot("developer.png", true);
+  test_support::ForgetShippedAssets();
+  ASSERT_GE(plain, 0.0);
+  EXPECT_LT(plain, 0.05) << "the level alone is bright";
+  EXPECT_GT(developer, 0.3) << "the inspector's window covers much of the lower half";
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/devtools/Inspector.h"
+#include "platform/devtools/InspectorWindow.h"
 #include "platform/input/Input.h"
 #include "platform/reflect/SceneLoader.h"
 #include "platform/render/GlRenderBackend.h"
@@ -47,6 +49,8 @@ App::App(AppOptions options) : options_(std::move(options)), world_(std::make_un
 App::~App() {
   Audio::Shutdown();
   world_->DetachRenderer();
+  if (window_) window_->SetEventFilter(nullptr);
+  inspector_.reset();
   backend_.reset();  // its GL objects go while the window's context lives
   window_.reset();
   world_.reset();
@@ -146,8 +150,32 @@ bool App::OpenRenderer() {
     backend_ = std::move(gl);
   }
   render_ = &world_->AttachRenderer(*backend_);
+  OpenInspector();
   world_->SetScreenWatched(!options_.headless || !options_.screenshot.empty());
   return true;
+}
+
+void App::OpenInspector() {
+  world_->inspector().SetShown(options_.inspector);
+  if (!window_) return;
+  std::string error;
+  inspector_ = InspectorWindow::Create(window_->sdlWindow(), window_->glContext(), error);
+  if (!inspector_) {
+    Log::Warning(error);
+    return;
+  }
+  window_->SetEventFilter([this](const void* event) { return inspector_->HandleEvent(event, world_->inspector()); });
+}
+
+// The game's frame, then the inspector over it; both times go to the inspector's stage times.
+void App::DrawFrame() {
+  if (world_->screenWatched()) {
+    const std::uint64_t start = Now();
+    render_->Render();
+    if (inspector_) inspector_->Draw(world_->inspector(), world_->scene());
+    world_->AddStageTime(FrameStage::Render, static_cast<double>(Now() - start) * 1e-9);
+  }
+  world_->inspector().AddTimings(world_->frameTimings());
 }
 
 bool App::LoadFirstScene() {
@@ -204,7 +232,7 @@ bool App::Loop() {
     if (window_) window_->PumpEvents(*world_);
     world_->Step(realTime ? static_cast<float>(static_cast<double>(start - previous) * 1e-9) : HeadlessFrameDelta());
     previous = start;
-    if (world_->screenWatched()) render_->Render();
+    DrawFrame();
     if (!world_->scene().viewCovered()) ++framesInView;
     if (shoot && (framesInView >= shotFrames || CoverOutstayed())) return TakeScreenshot(frame + 1);
     if (window_) window_->Swap();

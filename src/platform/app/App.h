@@ -15,6 +15,7 @@ class Window;
 class RenderBackend;
 class RenderSystem;
 class FolderLock;
+class InspectorWindow;
 
 struct AppOptions {
   AppIdentity identity;                // the window's title, the data folder's and its files' names
@@ -32,6 +33,7 @@ struct AppOptions {
   bool analyticsOff = false;   // no analytics event is written in this run
   std::string scene = "Game";
   bool loadSceneFiles = true;  // register every scenes/*.scene.json of the asset folder
+  bool inspector = false;      // the developer inspector shows from the start
   int width = Screen::kDefaultWidth;
   int height = Screen::kDefaultHeight;
 };
@@ -72,6 +74,9 @@ class App {
   void Stop(const std::string& reason);
   bool OpenRenderer();
   bool OpenAudio();
+  // Draws the developer inspector in the window; the game goes on without it when it cannot.
+  void OpenInspector();
+  void DrawFrame();
   bool LoadFirstScene();
   void StartAutoplay();
   void StartOutsideServices();
@@ -88,6 +93,7 @@ class App {
   std::unique_ptr<World> world_;
   std::unique_ptr<Window> window_;
   std::unique_ptr<RenderBackend> backend_;
+  std::unique_ptr<InspectorWindow> inspector_;
   RenderSystem* render_ = nullptr;  // the world's
   std::string outcome_;
 };

@@ -114,8 +114,11 @@ void AddOptions(CLI::App& cli, const CommandLineRules& rules, AppOptions& option
           },
           ""));
   cli.add_flag("--autoplay", options.autoplay, "Let the bot play");
-  cli.add_option("--balance-report", options.autoplayReport,
-                 "With --autoplay, write a plot of the money over game time of every level played to FILE (SVG) at the end")
+  cli.add_flag("--inspector", options.inspector,
+               "Show the developer inspector from the start (scene tree, fields, frame times)");
+  cli.add_option(
+         "--balance-report", options.autoplayReport,
+         "With --autoplay, write a plot of the money over game time of every level played to FILE (SVG) at the end")
       ->type_name("FILE");
   cli.add_option(
          "--ads", options.adNetwork,

@@ -248,6 +248,7 @@ void Window::Swap() { SDL_GL_SwapWindow(window_); }
 void Window::HandleEvent(const void* sdlEvent, World& world) {
   const SDL_Event& e = *static_cast<const SDL_Event*>(sdlEvent);
   InputSink* sink = InputSink::Installed();
+  const bool filtered = filter_ && filter_(sdlEvent);
   // Window coordinates grow downward in logical units; sinks get drawable pixels, y up.
   auto pixel = [this](float x, float y) {
     return Vec2(x * pixelScale_, static_cast<float>(drawableHeight_) - y * pixelScale_);
@@ -286,7 +287,7 @@ void Window::HandleEvent(const void* sdlEvent, World& world) {
     default:
       break;
   }
-  if (!sink) return;
+  if (!sink || filtered) return;
   switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:

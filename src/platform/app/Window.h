@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -36,6 +37,13 @@ class Window {
   // Shows the frame drawn (after any screenshot was read).
   void Swap();
 
+  // Sees every event before the game does; an input event it returns true for is the filter's
+  // alone (window, focus and quit events always reach the game too).
+  using EventFilter = std::function<bool(const void* sdlEvent)>;
+  void SetEventFilter(EventFilter filter) { filter_ = std::move(filter); }
+  SDL_Window* sdlWindow() const { return window_; }
+  void* glContext() const { return context_; }
+
   int drawableWidth() const { return drawableWidth_; }
   int drawableHeight() const { return drawableHeight_; }
   float pixelScale() const { return pixelScale_; }
@@ -53,6 +61,7 @@ class Window {
   int drawableHeight_ = 0;
   int windowHeight_ = 0;
   float pixelScale_ = 1.0f;
+  EventFilter filter_;
   struct Devices;  // open gamepads and the fingers on the screen
   std::unique_ptr<Devices> devices_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -11,6 +12,7 @@
 #include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/devtools/Inspector.h"
 #include "platform/input/Input.h"
 #include "platform/nav/NavigationWorld.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -23,6 +25,14 @@
 #include "platform/ui/UiSystem.h"
 
 namespace engine {
+
+namespace {
+std::uint64_t SteadyNow() {
+  return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+constexpr double kSteadyTickSeconds =
+    static_cast<double>(std::chrono::steady_clock::period::num) / std::chrono::steady_clock::period::den;
+}  // namespace
 
 World::World() {
   context_.Enter();
@@ -44,6 +54,8 @@ World::World() {
   ui_ = std::make_unique<UiSystem>();
   context_.Provide<UiSystem>(ui_.get());
   input_->SetInterceptor(ui_.get());
+  inspector_ = std::make_unique<Inspector>();
+  context_.Provide<Inspector>(inspector_.get());
   UseScene(std::make_unique<Scene>("Scene"));
   AddPhaseHandler(FramePhase::PhysicsSimulation, [this] { physics_->Step(Time::kPhysicsStep); });
   AddPhaseHandler(FramePhase::Input, [this] { input_->Update(); });
@@ -144,8 +156,15 @@ void World::PhysicsStep() {
   t.inPhysicsStep = false;
 }
 
+void World::Lap(FrameStage stage, std::uint64_t& mark) {
+  const std::uint64_t now = SteadyNow();
+  timings_[stage] += static_cast<double>(now - mark) * kSteadyTickSeconds;
+  mark = now;
+}
+
 void World::Step(float frameDelta) {
   const Context::Scope running(context_);
+  timings_.Clear();
   const float realDelta = std::min(frameDelta, kMaximumDeltaTime);
   const float scaledDelta = realDelta * Time::clockRate();
   const float largestFrame = std::max(realDelta, kLargestFastFrame);
@@ -179,38 +198,60 @@ void World::RunFrame(float unscaledDelta, float scaledDelta) {
   t.time += t.deltaTime;
   ++t.frameCount;
 
+  ++timings_.frames;
+  std::uint64_t mark = SteadyNow();
+
   t.physicsAccumulator += t.deltaTime;
   while (t.physicsAccumulator >= Time::kPhysicsStep - 1e-7) {
     t.physicsAccumulator -= Time::kPhysicsStep;
     PhysicsStep();
   }
+  Lap(FrameStage::Physics, mark);
 
   RunPhase(FramePhase::Input);
+  Lap(FrameStage::Input, mark);
   scene_->RunPendingStarts();
   scene_->RunUpdate();
+  Lap(FrameStage::Update, mark);
   RoutineScheduler::Resume();
+  Lap(FrameStage::Routines, mark);
   Tweens::Update(UpdateKind::Normal, t.deltaTime, t.unscaledDeltaTime);
+  Lap(FrameStage::Tweens, mark);
   RunPhase(FramePhase::Navigation);
+  Lap(FrameStage::Navigation, mark);
   RunPhase(FramePhase::Animation);
+  Lap(FrameStage::Animation, mark);
   scene_->RunLateUpdate();
   Tweens::Update(UpdateKind::Late, t.deltaTime, t.unscaledDeltaTime);
+  Lap(FrameStage::LateUpdate, mark);
   RunPhase(FramePhase::Draw);
+  Lap(FrameStage::Draw, mark);
   scene_->RunGui();
+  Lap(FrameStage::Gui, mark);
   Audio::Update();
+  Lap(FrameStage::Audio, mark);
   scene_->SweepDestroyed();
   ApplySceneLoad();
+  Lap(FrameStage::CleanUp, mark);
 }
 
 void World::RunPausedFrame() {
   TimeState& t = context_.clock;
   t.deltaTime = 0.0f;
   ++t.frameCount;
+  ++timings_.frames;
+  std::uint64_t mark = SteadyNow();
   RunPhase(FramePhase::Input);
+  Lap(FrameStage::Input, mark);
   RunPhase(FramePhase::Draw);
+  Lap(FrameStage::Draw, mark);
   scene_->RunGui();
+  Lap(FrameStage::Gui, mark);
   Audio::Update();
+  Lap(FrameStage::Audio, mark);
   scene_->SweepDestroyed();
   ApplySceneLoad();
+  Lap(FrameStage::CleanUp, mark);
 }
 
 void World::StepFrames(int frames, float frameDelta) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/Context.h"
+#include "platform/core/FrameTimings.h"
 #include "platform/core/Time.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneBuilder.h"
@@ -16,6 +17,7 @@ namespace engine {
 
 class AnimatorSystem;
 class Input;
+class Inspector;
 class NavigationWorld;
 class PhysicsWorld;
 class RenderBackend;
@@ -58,6 +60,11 @@ class World {
   NavigationWorld& navigation() { return *navigation_; }
   Input& input() { return *input_; }
   UiSystem& ui() { return *ui_; }
+  // The developer inspector's state: whether it shows, what it shows of this world's scene.
+  Inspector& inspector() { return *inspector_; }
+  // How long each stage of the last step took (real time); the program adds its render time.
+  const FrameTimings& frameTimings() const { return timings_; }
+  void AddStageTime(FrameStage stage, double seconds) { timings_[stage] += seconds; }
   // Draws the world through `backend` from now on, gathering the scene at every drawing phase;
   // the backend must outlive the world or DetachRenderer.
   RenderSystem& AttachRenderer(RenderBackend& backend);
@@ -115,6 +122,8 @@ class World {
   void DiscardHalfBuiltScene();
 
   void UseScene(std::unique_ptr<Scene> scene);
+  // Adds the time since `mark` to `stage` and moves `mark` to now.
+  void Lap(FrameStage stage, std::uint64_t& mark);
 
   // Declared first, so that it goes last: everything below leaves it on the way out. The systems
   // are freed after the scene, whose components leave them.
@@ -128,6 +137,8 @@ class World {
   std::unique_ptr<Input> input_;
   std::unique_ptr<UiSystem> ui_;
   std::unique_ptr<RenderSystem> render_;
+  std::unique_ptr<Inspector> inspector_;
+  FrameTimings timings_;
   bool paused_ = false;
   std::unique_ptr<Scene> scene_;
   std::map<std::string, SceneBuilder> builders_;

@@ -49,7 +49,9 @@ TEST_F(CommandLineTest, AcceptedValuesReachTheOptions) {
          EXPECT_FALSE(o.seed);
          EXPECT_FALSE(o.level) << "without --level the stored level is played";
          EXPECT_EQ(o.title, "Test Game 9.9");
+         EXPECT_FALSE(o.inspector) << "the inspector waits for developer mode";
        }},
+      {{"--inspector"}, [](const AppOptions& o) { EXPECT_TRUE(o.inspector); }},
       {{"--speed", "50"}, [](const AppOptions& o) { EXPECT_FLOAT_EQ(o.speed, 50.0f); }},
       {{"--speed", "0.25"}, [](const AppOptions& o) { EXPECT_FLOAT_EQ(o.speed, 0.25f); }},
       {{"--speed", "100"}, [](const AppOptions& o) { EXPECT_FLOAT_EQ(o.speed, 100.0f); }},

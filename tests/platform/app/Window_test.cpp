@@ -124,3 +124,27 @@ TEST_F(WindowTest, FocusAndQuitGoToTheWorld) {
   EXPECT_TRUE(world().quitRequested());
   EXPECT_EQ(listener.quits, 1);
 }
+
+// The developer inspector sees each event first; what it takes the game does not see, but the
+// window's own events (focus, quit) always reach the world.
+TEST_F(WindowTest, AnEventTheFilterTakesReachesOnlyTheFilter) {
+  std::vector<Uint32> seen;
+  window_->SetEventFilter([&seen](const void* event) {
+    const auto type = static_cast<const SDL_Event*>(event)->type;
+    seen.push_back(type);
+    return type == SDL_MOUSEBUTTONDOWN || type == SDL_QUIT;
+  });
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN, e.button.button = SDL_BUTTON_LEFT, e.button.x = 10, e.button.y = 30;
+  Push(e);
+  e.type = SDL_MOUSEBUTTONUP;
+  Push(e);
+  e = {};
+  e.type = SDL_QUIT;
+  Push(e);
+  window_->PumpEvents(world());
+  EXPECT_EQ(sink_.events, (std::vector<std::string>{"up 0 10,370"}));
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), Uint32{SDL_QUIT}), 1);
+  EXPECT_TRUE(world().quitRequested());
+  window_->SetEventFilter(nullptr);
+}
