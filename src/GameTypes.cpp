@@ -6,6 +6,7 @@
 #include "defense/Canon.h"
 #include "defense/Enemy.h"
 #include "defense/FieldOfView.h"
+#include "defense/FirstTimeHint.h"
 #include "defense/Hibs.h"
 #include "defense/MinesCollectible.h"
 #include "defense/Ragdoll.h"
@@ -100,4 +101,5 @@ void RegisterGameTypes() {
   TypeRegistry::RegisterComponent<WeaponManager>("WeaponManager");
   TypeRegistry::RegisterComponent<Canon>("Canon");
   TypeRegistry::RegisterComponent<FieldOfView>("FieldOfView");
+  TypeRegistry::RegisterComponent<FirstTimeHint>("FirstTimeHint");
 }
