@@ -8,7 +8,7 @@
 #include "defense/Canon.h"
 #include "economy/UIManager.h"
 #include "economy/Unlockable.h"
-#include "framework/Extentions.h"
+#include "framework/GameController.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/reflect/Type.h"
@@ -63,6 +63,8 @@ void FirstTimeHint::OnStart() {
 
 void FirstTimeHint::OnUpdate() {
   if (step_ == Step::Done) return;
+  // Nothing to do once the level's result is in: the result screen has the word.
+  if (GameController::IsGameOver) return Show(false, false);
   if (--framesToRescan_ <= 0) Rescan();
   while (step_ != Step::Done && StepDone()) Advance();
   if (step_ == Step::Done) return;

@@ -48,7 +48,7 @@ class FirstTimeHint : public engine::Component {
   engine::NodeRef arrow;
   engine::Ref<engine::Text> line;
   engine::NodeRef lineBox;
-  float arrowHeight = 2.6f;  // above the target's floor point
+  float arrowHeight = 2.8f;  // the arrow's middle over the target's floor point; the tip hangs 0.9 m lower
   std::string shelfText = "WALK TO THE SHELF";
   std::string cannonText = "CARRY THE BOMBS TO THE CANNON";
   std::string zoneText = "STAND ON THE ZONE TO BUY IT";
