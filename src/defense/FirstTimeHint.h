@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/PlayerPrefsKey.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/scene/Component.h"
@@ -31,7 +32,7 @@ class FirstTimeHint : public engine::Component {
  public:
   enum class Step : std::int32_t { Shelf = 0, Cannon = 1, Zone = 2, Done = 3 };
 
-  static constexpr std::string_view kStepKey = "HintStep";
+  static constexpr std::string_view kStepKey = KORVEL::PlayerPrefsKey::HintStep;
   static constexpr float kBobHeight = 0.3f;    // metres up and down
   static constexpr float kBobPeriod = 0.9f;    // seconds per bob
   static constexpr float kSpinSpeed = 90.0f;   // degrees per second about the vertical
