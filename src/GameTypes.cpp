@@ -9,6 +9,7 @@
 #include "defense/Crack.h"
 #include "defense/Enemy.h"
 #include "defense/FieldOfView.h"
+#include "defense/FirstTimeHint.h"
 #include "defense/Glass.h"
 #include "defense/Helicopter.h"
 #include "defense/Hibs.h"
@@ -138,4 +139,5 @@ void RegisterGameTypes() {
   TypeRegistry::RegisterComponent<HireZone>("HireZone");
   TypeRegistry::RegisterComponent<Worker>("Worker");
   TypeRegistry::RegisterComponent<MineWorker>("MineWorker");
+  TypeRegistry::RegisterComponent<FirstTimeHint>("FirstTimeHint");
 }

@@ -5,6 +5,7 @@
 
 #include "defense/Enemy.h"
 #include "framework/Extentions.h"
+#include "framework/SoundConstants.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/reflect/Type.h"
@@ -13,6 +14,7 @@
 #include "platform/tween/Tweens.h"
 #include "player/CollectibleType.h"
 #include "player/PoolManager.h"
+#include "services/AudioManager.h"
 
 namespace {
 
@@ -61,6 +63,7 @@ void BombCollectible::BlastAt(const engine::Vec3& position, const engine::Vec3& 
     enemy->isReadyToPush = true;
     enemy->GetBlast(origin, isUFO);
   }
+  if (AudioManager* audio = AudioManager::Instance()) audio->Play(KORVEL::SoundConstants::Clip_Blast);
   PoolManager* pools = PoolManager::Instance();
   if (!pools) return;
   if (engine::ParticleEffect* explosion = pools->explosion.ObjectPool.Get()) {

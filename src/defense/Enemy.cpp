@@ -7,6 +7,7 @@
 #include "framework/AnimatorParams.h"
 #include "framework/Extentions.h"
 #include "framework/GameController.h"
+#include "framework/SoundConstants.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
@@ -18,6 +19,7 @@
 #include "platform/tween/NodeTweens.h"
 #include "platform/tween/Tweens.h"
 #include "player/PlayerController.h"
+#include "services/AudioManager.h"
 
 using engine::Vec3;
 using KORVEL::AnimatorParams;
@@ -257,6 +259,7 @@ void Enemy::OnTriggerExit(engine::Collider& other) {
 
 void Enemy::PushOut() {
   isFall = true;
+  PlayFallSound();
   if (_gameController) _gameController->Vibrate();
   if (_uiManager) _uiManager->OnGetMoney(node().position(), count, true);
   isFollow = false;
@@ -333,6 +336,7 @@ void Enemy::EndClimb() {
 void Enemy::FallEnemy(Vec3 hibsPos) {
   if (isFall) return;
   isFall = true;
+  PlayFallSound();
   // A blasted enemy pays without the flying pickups.
   if (_uiManager) _uiManager->OnGetMoney(hibsPos, count, !isBlasted);
   isFollow = false;
@@ -340,6 +344,10 @@ void Enemy::FallEnemy(Vec3 hibsPos) {
   if (engine::Collider* body = _Collider.get()) body->SetEnabled(false);
   if (engine::Rigidbody* body = rb.get()) body->SetConstraints(engine::RigidbodyConstraints::FreezeAll);
   HideLater();
+}
+
+void Enemy::PlayFallSound() {
+  if (AudioManager* audio = AudioManager::Instance()) audio->Play(KORVEL::SoundConstants::Clip_EnemyFall);
 }
 
 void Enemy::FollowPlayer() {

@@ -126,6 +126,7 @@ class Enemy : public KORVEL::CachedBehaviour {
   void StepOffTheWall();
   void StartChase();
   void PushOut();
+  void PlayFallSound();
   void KnockDown(engine::Vec3 direction, float force, bool isExplosion, bool isUfo);
   void GetUpIfStillDown(int downTime);
   int knockDowns_ = 0;

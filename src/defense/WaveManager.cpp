@@ -46,6 +46,7 @@ void WaveManager::Describe(engine::reflect::TypeBuilder<WaveManager>& type) {
       .Field("deadEnemy", &WaveManager::deadEnemy)
       .Field("waveCounter", &WaveManager::waveCounter)
       .Field("enemyCounter", &WaveManager::enemyCounter)
+      .Field("waveProgress", &WaveManager::waveProgress)
       .Field("tempSpawnArea", &WaveManager::tempSpawnArea)
       .Field("initialSpawns", &WaveManager::initialSpawns)
       .Field("completeLevel", &WaveManager::completeLevel);
@@ -75,6 +76,7 @@ void WaveManager::OnStart() {
     if (WaveManager* manager = self.get(); manager && manager->spawnEnemy) manager->StartWave();
   });
   waveCount = 1;
+  ShowWaveProgress();
 }
 
 void WaveManager::ReportLevelData(int levelIndex) const {
@@ -113,6 +115,7 @@ engine::Routine WaveManager::GenerateWave() {
   }
   if (auto* label = waveCounter.get()) label->SetText("wave " + std::to_string(waveCount) + ":");
   if (auto* label = enemyCounter.get()) label->SetText("0/" + std::to_string(waves->totalEnemy));
+  ShowWaveProgress();
   totalEnemy = waves->totalEnemy;
   deadEnemy = 0;
   co_await KORVEL::Extentions::WaitFor(waves->delay);
@@ -180,6 +183,19 @@ void WaveManager::FallEnemy() {
 void WaveManager::ShowEnemyCounter(std::int32_t waveTotal) {
   if (auto* label = enemyCounter.get())
     label->SetText(std::to_string(waveTotal - totalEnemy) + "/" + std::to_string(waveTotal));
+}
+
+void WaveManager::ShowWaveProgress() {
+  engine::Text* label = waveProgress.get();
+  if (!label) return;
+  const int total = LevelWaveCount();
+  if (completeLevel) {
+    label->SetText("FINAL WAVE");
+  } else if (waveCount <= total) {
+    label->SetText("WAVE " + std::to_string(waveCount) + "/" + std::to_string(total));
+  } else {
+    label->SetText("WAVE " + std::to_string(waveCount));
+  }
 }
 
 void WaveManager::ScheduleDance() {

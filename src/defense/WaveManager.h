@@ -54,6 +54,9 @@ class WaveManager : public KORVEL::Singleton<WaveManager> {
   std::int32_t deadEnemy = 0;
   engine::Ref<engine::Text> waveCounter;
   engine::Ref<engine::Text> enemyCounter;
+  // How far the level has come: "WAVE 2/5" through the level's waves, "WAVE 6" for the repeats
+  // after them, "FINAL WAVE" for the wave that wins once it is cleared.
+  engine::Ref<engine::Text> waveProgress;
   std::vector<engine::Ref<BoundUtil>> tempSpawnArea;
   std::vector<engine::Ref<BoundUtil>> initialSpawns;
   bool completeLevel = false;
@@ -72,6 +75,7 @@ class WaveManager : public KORVEL::Singleton<WaveManager> {
   bool SpawnEnemy(const Enemy& original);
   BoundUtil* PickSpawnArea() const;
   void ShowEnemyCounter(std::int32_t waveTotal);
+  void ShowWaveProgress();
   void ScheduleDance();
   // Set once the winning wave is cleared: later falls only move the counter.
   bool won_ = false;

@@ -16,6 +16,8 @@ struct PlayerPrefsKey {
   static constexpr std::string_view Cannon = "Cannon";
   static constexpr std::string_view Ufo = "Ufo";
   static constexpr std::string_view IsFirstTime = "IsFirstTime";
+  // How far the first play's guide has come (0 at the shelf .. 3 done).
+  static constexpr std::string_view HintStep = "HintStep";
 };
 
 }  // namespace KORVEL

@@ -16,6 +16,10 @@ struct SoundConstants {
   static constexpr std::string_view Clip_DashUp = "DashUp";
   static constexpr std::string_view Clip_StackUp = "StackUp";
   static constexpr std::string_view Clip_Break = "Break";
+  // A bomb or a mine goes off (cannon, UFO and mine blasts alike).
+  static constexpr std::string_view Clip_Blast = "Blast";
+  // An enemy drops out of the level and pays.
+  static constexpr std::string_view Clip_EnemyFall = "EnemyFall";
 };
 
 }  // namespace KORVEL

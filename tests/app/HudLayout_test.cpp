@@ -33,7 +33,8 @@ const Element kHud[] = {
     {"HUD/EnemyText", "999/999", nullptr},   {"HUD/Money", "1000K", "Amount"},
     {"HUD/Combo", "Combo \n99", nullptr},    {"HUD/Notification", "NOT ENOUGH MONEY", "Text"},
     {"HUD/PushButton", "PUSH", "Label"},     {"SettingsScreen/SettingsButton", "MENU", "Label"},
-    {"HUD/Coins", "99999", "Amount"},
+    {"HUD/Coins", "99999", "Amount"},        {"HUD/WaveProgress", "WAVE 99/99", nullptr},
+    {"HUD/Hint", "CARRY THE BOMBS TO THE CANNON", "Text"},
 };
 
 struct ScreenCase {

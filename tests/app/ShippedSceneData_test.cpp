@@ -108,7 +108,8 @@ TEST_F(ShippedSceneData, TheSoundTableNamesEverySoundOnceWithTheRampingOneSecond
       std::string(SoundConstants::Clip_UpgradeSound),  std::string(SoundConstants::Clip_Pusher),
       std::string(SoundConstants::Clip_Confetti),      std::string(SoundConstants::Clip_Crack),
       std::string(SoundConstants::Clip_LevelComplete), std::string(SoundConstants::Clip_StackUp),
-      std::string(SoundConstants::Clip_Break),
+      std::string(SoundConstants::Clip_Break),         std::string(SoundConstants::Clip_Blast),
+      std::string(SoundConstants::Clip_EnemyFall),
   };
   EXPECT_EQ(names, expected);
 }

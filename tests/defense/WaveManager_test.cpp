@@ -89,6 +89,7 @@ class WaveManagerTest : public test_support::WorldFixture {
 
     waveLabel_ = &s.CreateObject("WaveCounter").AddComponent<Text>();
     enemyLabel_ = &s.CreateObject("EnemyCounter").AddComponent<Text>();
+    progressLabel_ = &s.CreateObject("WaveProgress").AddComponent<Text>();
 
     manager_ = &s.CreateObject("WaveManager").AddComponent<WaveManager>();
     manager_->spawnEnemy = spawnEnemy_;
@@ -96,6 +97,7 @@ class WaveManagerTest : public test_support::WorldFixture {
     manager_->_LevelWaves = {level_};
     manager_->waveCounter = waveLabel_;
     manager_->enemyCounter = enemyLabel_;
+    manager_->waveProgress = progressLabel_;
     if (withSpawnArea_) manager_->initialSpawns = {area_};
   }
 
@@ -141,6 +143,7 @@ class WaveManagerTest : public test_support::WorldFixture {
   BoundUtil* farArea_ = nullptr;
   Text* waveLabel_ = nullptr;
   Text* enemyLabel_ = nullptr;
+  Text* progressLabel_ = nullptr;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -344,6 +347,38 @@ INSTANTIATE_TEST_SUITE_P(Levels, WinningWave,
                                            WinCase{"DuringTheLastWaveOfARepetition", 7, 1},
                                            WinCase{"DuringARepeatedWave", 5, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// How far the level has come shows from the start: the wave out of the level's waves, the repeats
+// after them by number, and the wave whose clearing wins as the final one.
+TEST_F(WaveManagerTest, TheProgressLabelCountsTheLevelsWavesToTheFinalOne) {
+  const struct {
+    int waves;
+    int readyDuringWave;
+    std::vector<const char*> shown;  // from the start, then one per wave played
+  } cases[] = {
+      {4, 2, {"WAVE 1/4", "WAVE 1/4", "WAVE 2/4", "FINAL WAVE"}},
+      {3, 5, {"WAVE 1/3", "WAVE 1/3", "WAVE 2/3", "WAVE 3/3", "WAVE 4", "WAVE 5", "FINAL WAVE"}},
+      {3, 1, {"WAVE 1/3", "WAVE 1/3", "FINAL WAVE"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.waves << " waves, ready during wave " << c.readyDuringWave);
+    assets_.clear();
+    level_ = {};
+    AddWaves(c.waves);
+    Load();
+    EXPECT_EQ(progressLabel_->text(), c.shown[0]) << "before the first wave";
+    Seconds(1.5f);
+    for (std::size_t i = 1; i < c.shown.size(); ++i) {
+      EXPECT_EQ(progressLabel_->text(), c.shown[i]) << "wave number " << manager().waveCount;
+      if (manager().waveCount == c.readyDuringWave) manager().SetIsReadyToComplete(true);
+      if (i + 1 < c.shown.size()) ClearWave();
+    }
+    ClearWave();
+    EXPECT_EQ(progressLabel_->text(), "FINAL WAVE") << "the won level keeps its last word";
+    Seconds(5.0f);
+    EXPECT_TRUE(GameController::IsGameOver);
+  }
+}
 
 TEST_F(WaveManagerTest, FallsAfterTheWinOnlyMoveTheCounter) {
   AddWave({Group(EnemyType::Simple, 2)});

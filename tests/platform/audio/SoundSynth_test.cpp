@@ -142,6 +142,8 @@ TEST(BuiltInSounds, EverySoundTheGamePlaysIsSynthesisedAndAudible) {
       {SoundConstants::Clip_DashUp, 1, 0.03f, 0.14f},  // done before the next one, 0.14 s later
       {SoundConstants::Clip_StackUp, 1, 0.03f, 0.2f},
       {SoundConstants::Clip_Break, 1, 0.3f, 1.5f},
+      {SoundConstants::Clip_Blast, 1, 0.3f, 1.2f},
+      {SoundConstants::Clip_EnemyFall, 1, 0.2f, 0.8f},  // many in a wave: short
       {"Music", 2, 4.0f, 16.0f},
   };
   for (const auto& c : cases) {
