@@ -64,7 +64,7 @@ void AutoplayBot::OnUpdate() {
   BuyFromPanel();
   log_.Observe(reader_.waves(), reader_.TakeNewFalls(), view_.money);
   reader_.ReportPurchases(log_);
-  reader_.ReportFlights(log_);
+  reader_.ReportHappenings(log_);
   log_.ObservePlayer(view_.player.fallen);
   log_.WatchProgress(engine::Time::timeAsDouble(), static_cast<int>(view_.enemies.size()), ErrandName(brain_.errand()));
 }

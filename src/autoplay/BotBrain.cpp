@@ -60,6 +60,10 @@ std::string_view ErrandName(BotErrand errand) {
       return "hunt";
     case BotErrand::Pay:
       return "pay";
+    case BotErrand::Spring:
+      return "spring";
+    case BotErrand::Board:
+      return "board";
   }
   return "idle";
 }
@@ -116,6 +120,8 @@ void BotBrain::FollowHunt(const BotView& view, const SeenEnemy& enemy, bool stro
 
 BotBrain::Goal BotBrain::ChooseGoal(const BotView& view) const {
   const SeenPlayer& player = view.player;
+  if (view.boardingOpen) return {BotErrand::Board, view.boardingDoor};
+  if (const SeenLever* lever = LeverToSpring(view)) return {BotErrand::Spring, lever->point};
   const SeenStation* station = StationWithRoom(view);
   if (KeepsDelivering(view)) return {BotErrand::Deliver, station->point};
 
@@ -255,6 +261,27 @@ const SeenEnemy* BotBrain::NearestChaserToHunt(const BotView& view) const {
   return nullptr;
 }
 
+const SeenLever* BotBrain::LeverToSpring(const BotView& view) const {
+  for (const SeenLever& lever : view.levers) {
+    if (!lever.ready || lever.bridgeOpen || lever.enemiesOnBridge < kEnemiesWorthADrop) continue;
+    const engine::Vec3& feet = view.player.position;
+    const bool onTheBridge = feet.x >= lever.bridge.min().x && feet.x <= lever.bridge.max().x &&
+                             feet.z >= lever.bridge.min().z && feet.z <= lever.bridge.max().z;
+    if (!onTheBridge) return &lever;
+  }
+  return nullptr;
+}
+
+bool BotBrain::OverGround(const BotView& view, const engine::Vec3& feet) {
+  if (view.grounds.empty()) return true;
+  for (const engine::Bounds3& ground : view.grounds)
+    if (feet.x >= ground.min().x - kGroundSeam && feet.x <= ground.max().x + kGroundSeam &&
+        feet.z >= ground.min().z - kGroundSeam && feet.z <= ground.max().z + kGroundSeam &&
+        ground.max().y <= feet.y + kBodyHeight && ground.max().y >= feet.y - kBodyHeight)
+      return true;
+  return false;
+}
+
 bool BotBrain::NearADrop(const BotView& view, const engine::Vec3& feet, float margin) {
   const engine::Vec3 body = feet + engine::Vec3(0.0f, kBodyHeight, 0.0f);
   for (const engine::Bounds3& drop : view.drops)
@@ -323,7 +350,9 @@ BotBrain::Waypoint BotBrain::NextWaypoint(const engine::Vec3& from, const engine
 engine::Vec2 BotBrain::KeepOffDrops(const BotView& view, engine::Vec2 stick) {
   if (stick == engine::Vec2(0.0f)) return stick;
   const engine::Vec3 ahead = view.player.position + engine::Vec3(stick.x, 0.0f, stick.y) * kLookAhead;
-  return NearADrop(view, ahead) ? AwayFromDrops(view, ahead) : stick;
+  if (NearADrop(view, ahead)) return AwayFromDrops(view, ahead);
+  // Where the ground ends (a gap, a hole, an open bridge) the character stops rather than falls.
+  return OverGround(view, ahead) || !OverGround(view, view.player.position) ? stick : engine::Vec2(0.0f);
 }
 
 // A nudge of one frame turns the character at once; it steps a few centimetres doing so.

@@ -20,12 +20,15 @@ enum class BotErrand {
   Deliver,  // standing in a station's delivery zone until the stack is empty
   Hunt,     // going round to an enemy to stroke it off the fence or out of the level
   Pay,      // standing on a zone, station or panel pad that the wallet can pay for
+  Spring,   // standing on a lever to drop the bridge under the enemies on it
+  Board,    // walking into the helicopter that waits to fly the character out
 };
 
 std::string_view ErrandName(BotErrand errand);
 
 // The bot's decisions: which errand to run and how to steer for it, from what it sees alone.
-// In order: finish a delivery under way; hunt an enemy on the fence; take a full stack to an
+// In order: board a helicopter that waits; spring a ready lever while enemies crowd its bridge
+// (never from the bridge); finish a delivery under way; hunt an enemy on the fence; take a full stack to an
 // empty cannon, or to one with room when nobody is to be hunted; pay for the nearest pad the
 // wallet affords whole, when nobody is to be hunted; hunt a chasing enemy (or wait beside one that
 // is down); fetch bombs. A payment sticks until the pad stops asking or the wallet runs dry. A delivery sticks until it
@@ -82,6 +85,10 @@ class BotBrain {
   static constexpr float kRouteGoalMove = 0.5f;
   // A corner of the way this near counts as passed.
   static constexpr float kCornerReached = 0.4f;
+  // A lever is worth springing once this many enemies stand on its bridge.
+  static constexpr int kEnemiesWorthADrop = 2;
+  // Pieces of ground that meet count as one: a point this far past a piece's edge is still on it.
+  static constexpr float kGroundSeam = 0.05f;
 
   BotCommand Decide(const BotView& view, float deltaTime);
   BotErrand errand() const { return errand_; }
@@ -120,6 +127,9 @@ class BotBrain {
   const SeenEnemy* NearestChaser(const BotView& view, float radius) const;
   const SeenEnemy* NearestChaserToHunt(const BotView& view) const;
   static bool NearADrop(const BotView& view, const engine::Vec3& feet, float margin = kDropMargin);
+  // Whether a piece of the level's ground lies under `feet` (always, in a level that tells of none).
+  static bool OverGround(const BotView& view, const engine::Vec3& feet);
+  const SeenLever* LeverToSpring(const BotView& view) const;
   static engine::Vec2 AwayFromDrops(const BotView& view, const engine::Vec3& feet);
   // Any step that would take the character near a drop turns into a step away from it.
   static engine::Vec2 KeepOffDrops(const BotView& view, engine::Vec2 stick);

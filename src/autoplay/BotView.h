@@ -39,7 +39,9 @@ struct SeenStation {
 
 // Somewhere that takes money while the player stands on it: a zone that opens part of the level,
 // an upgrade station, or the pad that opens the upgrade panel.
-enum class PadKind { Zone, Station, Panel };
+// A helper's hire pad and a broken pane's repair pad take their whole price at once, once the
+// ring has filled.
+enum class PadKind { Zone, Station, Panel, Hire, Repair };
 
 struct SeenPad {
   PadKind kind = PadKind::Zone;
@@ -52,6 +54,15 @@ struct SeenPad {
 
   bool WantsMoney() const { return open && price > 0; }
   bool TakesFrom(int money) const { return WantsMoney() && money > 0 && (paidInParts || price <= money); }
+};
+
+// The lever that drops a bridge open under the enemies on it.
+struct SeenLever {
+  engine::Vec3 point{0.0f};  // the middle of its pad
+  bool ready = false;        // charged and cooled down: standing on it opens the bridge
+  engine::Bounds3 bridge;    // the bridge's deck, the volume that drops
+  bool bridgeOpen = false;
+  int enemiesOnBridge = 0;
 };
 
 enum class EnemyPose {
@@ -83,6 +94,12 @@ struct BotView {
   std::vector<engine::Bounds3> drops;
   // The fence and walls: a stroke throws nothing through them.
   std::vector<engine::Bounds3> walls;
+  // What the level's ground is made of: the character falls where there is none (a gap, a hole).
+  std::vector<engine::Bounds3> grounds;
+  std::vector<SeenLever> levers;
+  // A helicopter waiting to fly the character out: the middle of its boarding zone.
+  bool boardingOpen = false;
+  engine::Vec3 boardingDoor{0.0f};
   int money = 0;
 
   // Empties the lists but keeps their storage, so that a view refilled every frame allocates
@@ -96,6 +113,10 @@ struct BotView {
     edges.clear();
     drops.clear();
     walls.clear();
+    grounds.clear();
+    levers.clear();
+    boardingOpen = false;
+    boardingDoor = engine::Vec3(0.0f);
     money = 0;
   }
 };

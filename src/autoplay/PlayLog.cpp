@@ -139,8 +139,8 @@ void PlayLog::Unbought(std::string_view name, int price) {
   if (LevelAccount* account = Current()) account->unbought.push_back({std::string(name), price});
 }
 
-void PlayLog::UfoTookOff(std::string_view ufo) {
-  out_ << ufo << " took off\n" << std::flush;
+void PlayLog::Happened(std::string_view what, std::string_view did) {
+  out_ << what << ' ' << did << '\n' << std::flush;
   moved_ = true;
 }
 

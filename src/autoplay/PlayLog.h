@@ -36,7 +36,8 @@ class PlayLog {
   void ZoneUnlocked(std::string_view zone);
   void StationLevel(std::string_view station, int level);
   void PanelRowLevel(UpgradeEmployeeType row, int level);
-  void UfoTookOff(std::string_view ufo);
+  // Something of the level's machinery did something: "Ufo took off", "mine went off".
+  void Happened(std::string_view what, std::string_view did);
   // The coin counter as the level is left after a win.
   void Coins(int coins);
   // Something the won level still offered, with what it would have cost.

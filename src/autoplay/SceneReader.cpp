@@ -5,8 +5,14 @@
 #include <utility>
 
 #include "autoplay/PlayLog.h"
+#include "defense/Bridge.h"
+#include "defense/BridgeSwitch.h"
 #include "defense/Canon.h"
 #include "defense/Enemy.h"
+#include "defense/Glass.h"
+#include "defense/Helicopter.h"
+#include "defense/MinesCollectible.h"
+#include "defense/RepairGlass.h"
 #include "defense/UFO.h"
 #include "defense/WaveManager.h"
 #include "economy/UIManager.h"
@@ -21,11 +27,14 @@
 #include "player/PlayerController.h"
 #include "player/Shelf.h"
 #include "player/Stacker.h"
+#include "workers/BombWorker.h"
+#include "workers/HireZone.h"
 
 namespace {
 constexpr std::string_view kOutsideTag = "Outside";
 constexpr std::string_view kFallTag = "Fall";
 constexpr std::string_view kFenceTag = "Fence";
+constexpr std::string_view kGroundTag = "Ground";
 
 bool Shown(const engine::Component& component) { return component.sceneObject().activeInHierarchy(); }
 
@@ -51,8 +60,18 @@ engine::Vec3 VisiblePosition(const Enemy& enemy) {
 }  // namespace
 
 bool BotBuysRow(UpgradeEmployeeType type) {
-  return type == UpgradeEmployeeType::PlayerCapacity || type == UpgradeEmployeeType::CannonOperator;
+  switch (type) {
+    case UpgradeEmployeeType::PlayerCapacity:
+    case UpgradeEmployeeType::CannonOperator:
+    case UpgradeEmployeeType::UfoOperator:
+    case UpgradeEmployeeType::BombSupplier:
+    case UpgradeEmployeeType::MinesSupplier:
+      return true;
+  }
+  return false;
 }
+
+
 
 void SceneReader::Read(engine::Scene& scene, BotView& view) {
   if (--framesToRescan_ <= 0) Rescan(scene);
@@ -62,6 +81,9 @@ void SceneReader::Read(engine::Scene& scene, BotView& view) {
   ReadStations(view);
   ReadPads(view);
   ReadEnemies(view);
+  ReadLevers(view);
+  ReadBoarding(view);
+  ReadZones(grounds_, view.grounds);
   ReadZones(edges_, view.edges);
   ReadZones(drops_, view.drops);
   ReadZones(walls_, view.walls);
@@ -78,6 +100,14 @@ void SceneReader::Forget() {
   shelves_.clear();
   stations_.clear();
   ufos_.clear();
+  hires_.clear();
+  panes_.clear();
+  repairs_.clear();
+  levers_.clear();
+  mines_.clear();
+  helicopter_.reset();
+  boarded_ = false;
+  grounds_.clear();
   edges_.clear();
   drops_.clear();
   walls_.clear();
@@ -103,6 +133,8 @@ void SceneReader::Rescan(engine::Scene& scene) {
   stations_.clear();
   scene.FindObjectsOfType(foundStations_);
   for (Canon* canon : foundStations_) stations_.emplace_back(canon);
+  FindZones(scene, kGroundTag, grounds_);
+  RescanMachinery(scene);
   scene.FindObjectsOfType(foundUfos_);
   for (UFO* ufo : foundUfos_)
     if (std::none_of(ufos_.begin(), ufos_.end(), [&](const TrackedUfo& known) { return known.ufo == ufo; }))
@@ -129,6 +161,34 @@ void SceneReader::Rescan(engine::Scene& scene) {
   }
 }
 
+// Each piece of machinery is tracked from the first rescan that finds it shown.
+void SceneReader::RescanMachinery(engine::Scene& scene) {
+  scene.FindObjectsOfType(foundHires_);
+  for (HireZone* zone : foundHires_)
+    if (std::none_of(hires_.begin(), hires_.end(), [&](const TrackedHire& t) { return t.zone == zone; }))
+      hires_.push_back({engine::Ref<HireZone>(*zone), zone->_helper && zone->_helper->IsHired()});
+  scene.FindObjectsOfType(foundPanes_);
+  for (Glass* glass : foundPanes_)
+    if (std::none_of(panes_.begin(), panes_.end(), [&](const TrackedGlass& t) { return t.glass == glass; }))
+      panes_.push_back({engine::Ref<Glass>(*glass), glass->IsBroken()});
+  scene.FindObjectsOfType(foundRepairs_);
+  for (RepairGlass* repair : foundRepairs_)
+    if (std::none_of(repairs_.begin(), repairs_.end(), [&](const engine::Ref<RepairGlass>& t) { return t == repair; }))
+      repairs_.emplace_back(*repair);
+  scene.FindObjectsOfType(foundLevers_);
+  for (BridgeSwitch* lever : foundLevers_)
+    if (std::none_of(levers_.begin(), levers_.end(), [&](const TrackedLever& t) { return t.lever == lever; }))
+      levers_.push_back({engine::Ref<BridgeSwitch>(*lever), lever->_Bridge && lever->_Bridge->IsOpen()});
+  scene.FindObjectsOfType(foundMines_);
+  for (MinesCollectible* mine : foundMines_)
+    if (std::none_of(mines_.begin(), mines_.end(), [&](const TrackedMine& t) { return t.mine == mine; }))
+      mines_.push_back({engine::Ref<MinesCollectible>(*mine), mine->isBlasted});
+  if (!helicopter_) {
+    helicopter_ = scene.FindObjectOfType<Helicopter>();
+    boarded_ = helicopter_ && helicopter_->IsBoarded();
+  }
+}
+
 void SceneReader::ReadPads(BotView& view) const {
   for (const TrackedZone& tracked : zones_)
     if (const Unlockable* zone = tracked.zone.get(); zone && zone->IsOffered())
@@ -136,6 +196,18 @@ void SceneReader::ReadPads(BotView& view) const {
   for (const TrackedStation& tracked : upgradeStations_)
     if (const Upgradable* station = tracked.station.get(); station && Shown(*station) && !station->AtMaximum())
       view.pads.push_back({PadKind::Station, station->PadPosition(), station->PriceLeft(), true, true});
+  for (const TrackedHire& tracked : hires_) {
+    const HireZone* zone = tracked.zone.get();
+    const BombWorker* helper = zone ? zone->_helper.get() : nullptr;
+    const engine::Collider* pad = zone ? zone->sceneObject().GetComponent<engine::Collider>() : nullptr;
+    if (helper && pad && Shown(*zone) && !helper->IsHired())
+      view.pads.push_back({PadKind::Hire, pad->bounds().center, helper->price, true, false});
+  }
+  for (const engine::Ref<RepairGlass>& ref : repairs_) {
+    const RepairGlass* repair = ref.get();
+    const engine::Collider* pad = repair ? repair->sceneObject().GetComponent<engine::Collider>() : nullptr;
+    if (repair && pad && Shown(*repair)) view.pads.push_back({PadKind::Repair, pad->bounds().center, repair->price, true, false});
+  }
   const UpgradeManager* panel = panel_.get();
   if (!panel) return;
   const std::optional<engine::Bounds3> pad = panel->PadBounds();
@@ -251,13 +323,65 @@ void SceneReader::ReadStations(BotView& view) const {
   }
 }
 
-void SceneReader::ReportFlights(PlayLog& log) {
+// A lever's bridge counts the enemies standing on its deck (seen once read, in `view`).
+void SceneReader::ReadLevers(BotView& view) const {
+  for (const TrackedLever& tracked : levers_) {
+    const BridgeSwitch* lever = tracked.lever.get();
+    const Bridge* bridge = lever ? lever->_Bridge.get() : nullptr;
+    const engine::Collider* pad = lever ? lever->_Collider.get() : nullptr;
+    const engine::Collider* deck = bridge ? bridge->sceneObject().GetComponent<engine::Collider>() : nullptr;
+    if (!pad || !deck || !Shown(*lever)) continue;
+    SeenLever seen{pad->bounds().center, !lever->isOpen, deck->bounds(), bridge->IsOpen(), 0};
+    for (const SeenEnemy& enemy : view.enemies)
+      if (enemy.pose == EnemyPose::Chasing && seen.bridge.Contains(enemy.position + engine::Vec3(0.0f, 0.5f, 0.0f)))
+        ++seen.enemiesOnBridge;
+    view.levers.push_back(seen);
+  }
+}
+
+void SceneReader::ReadBoarding(BotView& view) const {
+  const Helicopter* helicopter = helicopter_.get();
+  if (!helicopter || !helicopter->IsWaitingForPlayer()) return;
+  view.boardingOpen = true;
+  view.boardingDoor = helicopter->DoorPosition();
+}
+
+void SceneReader::ReportHappenings(PlayLog& log) {
   for (TrackedUfo& tracked : ufos_) {
     const UFO* ufo = tracked.ufo.get();
     if (!ufo) continue;
-    if (ufo->isDriving && !tracked.flying) log.UfoTookOff(ufo->sceneObject().name());
+    if (ufo->isDriving && !tracked.flying) log.Happened(ufo->sceneObject().name(), "took off");
     tracked.flying = ufo->isDriving;
   }
+  for (TrackedHire& tracked : hires_) {
+    const HireZone* zone = tracked.zone.get();
+    const BombWorker* helper = zone ? zone->_helper.get() : nullptr;
+    if (!helper) continue;
+    if (helper->IsHired() && !tracked.hired) log.Happened(helper->sceneObject().name(), "hired");
+    tracked.hired = helper->IsHired();
+  }
+  for (TrackedMine& tracked : mines_) {
+    const MinesCollectible* mine = tracked.mine.get();
+    if (!mine) continue;
+    if (mine->isBlasted && !tracked.blasted) log.Happened("mine", "went off");
+    tracked.blasted = mine->isBlasted;
+  }
+  for (TrackedGlass& tracked : panes_) {
+    const Glass* glass = tracked.glass.get();
+    if (!glass || glass->IsBroken() == tracked.broken) continue;
+    tracked.broken = glass->IsBroken();
+    log.Happened(glass->sceneObject().name(), tracked.broken ? "broke" : "repaired");
+  }
+  for (TrackedLever& tracked : levers_) {
+    const BridgeSwitch* lever = tracked.lever.get();
+    const Bridge* bridge = lever ? lever->_Bridge.get() : nullptr;
+    if (!bridge) continue;
+    if (bridge->IsOpen() && !tracked.open) log.Happened(bridge->sceneObject().name(), "opened");
+    tracked.open = bridge->IsOpen();
+  }
+  const Helicopter* helicopter = helicopter_.get();
+  if (helicopter && helicopter->IsBoarded() && !boarded_) log.Happened("helicopter", "boarded");
+  boarded_ = helicopter && helicopter->IsBoarded();
 }
 
 // A fall is counted once per life, when the enemy is first seen fallen in it; the enemy is

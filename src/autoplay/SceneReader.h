@@ -17,8 +17,15 @@ class Collider;
 class SceneObject;
 }  // namespace engine
 
+class Bridge;
+class BridgeSwitch;
 class Canon;
 class Enemy;
+class Glass;
+class Helicopter;
+class HireZone;
+class MinesCollectible;
+class RepairGlass;
 class UFO;
 class PlayLog;
 class PlayerController;
@@ -37,8 +44,7 @@ struct SeenWaves {
   bool lastWaveOn = false;  // the wave that wins the level is running
 };
 
-// The panel rows the bot buys: what makes its play stronger today (a bigger stack, operators at the
-// cannons), not the workers and the UFO operator, whose rows hire nobody yet.
+// The panel rows the bot buys: every one that hires someone or makes the stack bigger.
 bool BotBuysRow(UpgradeEmployeeType type);
 
 // Reads the loaded scene into the bot's view. What the level holds (player, shelves, stations,
@@ -58,8 +64,10 @@ class SceneReader {
   // Tells `log` of every zone still closed, station short of its top level and panel row not
   // complete, with the price each still asks.
   void ReportUnbought(PlayLog& log) const;
-  // Tells `log` of every UFO that took off since the last call.
-  void ReportFlights(PlayLog& log);
+  // Tells `log` of what the level's machinery did since the last call: every UFO that took off,
+  // helper hired, mine that went off, pane that broke or was repaired, bridge that opened, and
+  // the boarding of the helicopter.
+  void ReportHappenings(PlayLog& log);
   // The panel, when it is open on screen (the player has waited on its pad).
   UpgradeManager* openPanel() const;
   // A row the panel would not sell (its button refuses): the bot no longer goes to buy it.
@@ -78,6 +86,7 @@ class SceneReader {
   };
 
   void Rescan(engine::Scene& scene);
+  void RescanMachinery(engine::Scene& scene);
   void Track(Enemy& enemy);
   void FindZones(engine::Scene& scene, std::string_view tag, std::vector<engine::Ref<engine::Collider>>& into);
   void ReadPlayer(SeenPlayer& seen) const;
@@ -85,6 +94,8 @@ class SceneReader {
   void ReadStations(BotView& view) const;
   void ReadEnemies(BotView& view);
   void ReadPads(BotView& view) const;
+  void ReadLevers(BotView& view) const;
+  void ReadBoarding(BotView& view) const;
   static void ReadZones(const std::vector<engine::Ref<engine::Collider>>& zones, std::vector<engine::Bounds3>& into);
   void ReadWaves();
 
@@ -122,6 +133,36 @@ class SceneReader {
   std::vector<Shelf*> foundShelves_;
   std::vector<Canon*> foundStations_;
   std::vector<UFO*> foundUfos_;
+  // Machinery, with what it showed when last reported.
+  struct TrackedHire {
+    engine::Ref<HireZone> zone;
+    bool hired = false;
+  };
+  struct TrackedGlass {
+    engine::Ref<Glass> glass;
+    bool broken = false;
+  };
+  struct TrackedLever {
+    engine::Ref<BridgeSwitch> lever;
+    bool open = false;
+  };
+  struct TrackedMine {
+    engine::Ref<MinesCollectible> mine;
+    bool blasted = false;
+  };
+  std::vector<TrackedHire> hires_;
+  std::vector<TrackedGlass> panes_;
+  std::vector<engine::Ref<RepairGlass>> repairs_;
+  std::vector<TrackedLever> levers_;
+  std::vector<TrackedMine> mines_;
+  engine::Ref<Helicopter> helicopter_;
+  bool boarded_ = false;
+  std::vector<engine::Ref<engine::Collider>> grounds_;
+  std::vector<HireZone*> foundHires_;
+  std::vector<Glass*> foundPanes_;
+  std::vector<RepairGlass*> foundRepairs_;
+  std::vector<BridgeSwitch*> foundLevers_;
+  std::vector<MinesCollectible*> foundMines_;
   std::vector<Enemy*> foundEnemies_;
   std::vector<engine::SceneObject*> foundTagged_;
   SeenWaves waves_;
