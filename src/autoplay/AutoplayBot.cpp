@@ -66,7 +66,8 @@ void AutoplayBot::OnUpdate() {
   reader_.ReportPurchases(log_);
   reader_.ReportHappenings(log_);
   log_.ObservePlayer(view_.player.fallen);
-  log_.WatchProgress(engine::Time::timeAsDouble(), static_cast<int>(view_.enemies.size()), ErrandName(brain_.errand()));
+  log_.WatchProgress(engine::Time::timeAsDouble(), static_cast<int>(view_.enemies.size()), ErrandName(brain_.errand()),
+                     brain_.goalPoint());
 }
 
 void AutoplayBot::NoticeSceneChange() {

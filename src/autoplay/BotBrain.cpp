@@ -77,6 +77,7 @@ BotCommand BotBrain::Decide(const BotView& view, float deltaTime) {
   }
   const Goal goal = ChooseGoal(view);
   errand_ = goal.errand;
+  goalPoint_ = goal.point;
   if (goal.errand == BotErrand::Pay) paying_ = goal.point;
   WatchForStall(view, goal, deltaTime);
   if (stepOutLeft_ > 0.0f) {
@@ -244,7 +245,7 @@ const SeenShelf* BotBrain::NearestShelf(const BotView& view) const {
 
 const SeenEnemy* BotBrain::NearestOnFence(const BotView& view) const {
   return Nearest(view.enemies, view.player.position, [&view](const SeenEnemy& enemy) {
-    return enemy.pose == EnemyPose::OnFence && !NearADrop(view, FenceGoal(enemy).point, kSpotDropMargin);
+    return enemy.pose == EnemyPose::OnFence && SafeSpot(view, FenceGoal(enemy).point);
   });
 }
 
@@ -254,7 +255,7 @@ const SeenEnemy* BotBrain::NearestOnFence(const BotView& view) const {
 const SeenEnemy* BotBrain::NearestChaserToHunt(const BotView& view) const {
   for (const EnemyPose pose : {EnemyPose::Chasing, EnemyPose::Down}) {
     const SeenEnemy* found = Nearest(view.enemies, view.player.position, [&](const SeenEnemy& enemy) {
-      return enemy.pose == pose && !NearADrop(view, ChaseGoal(view, enemy).point, kSpotDropMargin);
+      return enemy.pose == pose && SafeSpot(view, ChaseGoal(view, enemy).point);
     });
     if (found) return found;
   }
@@ -280,6 +281,27 @@ bool BotBrain::OverGround(const BotView& view, const engine::Vec3& feet) {
         ground.max().y <= feet.y + kBodyHeight && ground.max().y >= feet.y - kBodyHeight)
       return true;
   return false;
+}
+
+bool BotBrain::ClearOfEdges(const BotView& view, const engine::Vec3& feet) {
+  if (!OverGround(view, feet)) return false;
+  for (const engine::Vec3 side : {engine::Vec3(1, 0, 0), engine::Vec3(-1, 0, 0), engine::Vec3(0, 0, 1), engine::Vec3(0, 0, -1)})
+    if (!OverGround(view, feet + side * kEdgeClearance)) return false;
+  return true;
+}
+
+bool BotBrain::SafeSpot(const BotView& view, const engine::Vec3& spot) {
+  if (NearADrop(view, spot, kSpotDropMargin)) return false;
+  // The spot is where the character's feet will be: on the floor it walks, whatever the height
+  // of the enemy it was taken from.
+  const engine::Vec3 feet(spot.x, view.player.position.y, spot.z);
+  if (!OverGround(view, feet)) return false;
+  constexpr int kDirections = 8;
+  for (int i = 0; i < kDirections; ++i) {
+    const float angle = 2.0f * glm::pi<float>() * static_cast<float>(i) / kDirections;
+    if (!OverGround(view, feet + engine::Vec3(std::cos(angle), 0.0f, std::sin(angle)) * kHoleMargin)) return false;
+  }
+  return true;
 }
 
 bool BotBrain::NearADrop(const BotView& view, const engine::Vec3& feet, float margin) {
@@ -351,8 +373,24 @@ engine::Vec2 BotBrain::KeepOffDrops(const BotView& view, engine::Vec2 stick) {
   if (stick == engine::Vec2(0.0f)) return stick;
   const engine::Vec3 ahead = view.player.position + engine::Vec3(stick.x, 0.0f, stick.y) * kLookAhead;
   if (NearADrop(view, ahead)) return AwayFromDrops(view, ahead);
-  // Where the ground ends (a gap, a hole, an open bridge) the character stops rather than falls.
-  return OverGround(view, ahead) || !OverGround(view, view.player.position) ? stick : engine::Vec2(0.0f);
+  const engine::Vec3& feet = view.player.position;
+  if (!OverGround(view, feet)) return stick;
+  // Near where the ground ends (a gap, a hole, an open bridge) the character keeps its distance,
+  // or at least its footing once it stands that near already: it slides along the edge, turning
+  // the stick as little as will do, or stops rather than falls.
+  const bool keepsDistance = ClearOfEdges(view, feet);
+  const auto safe = [&](const engine::Vec2& move) {
+    const engine::Vec3 at = feet + engine::Vec3(move.x, 0.0f, move.y) * kLookAhead;
+    return keepsDistance ? ClearOfEdges(view, at) : OverGround(view, at);
+  };
+  if (safe(stick)) return stick;
+  for (const float degrees : {30.0f, -30.0f, 60.0f, -60.0f, 90.0f, -90.0f, 120.0f, -120.0f}) {
+    const float angle = glm::radians(degrees);
+    const engine::Vec2 turned(stick.x * std::cos(angle) - stick.y * std::sin(angle),
+                              stick.x * std::sin(angle) + stick.y * std::cos(angle));
+    if (safe(turned)) return turned;
+  }
+  return engine::Vec2(0.0f);
 }
 
 // A nudge of one frame turns the character at once; it steps a few centimetres doing so.
@@ -400,7 +438,9 @@ void BotBrain::WatchForStall(const BotView& view, const Goal& goal, float deltaT
       goal.errand == BotErrand::Fetch || goal.errand == BotErrand::Deliver || goal.errand == BotErrand::Pay;
   // A shelf or a station changes the stack; a pad takes money from the wallet.
   const int measure = goal.errand == BotErrand::Pay ? view.money : view.player.carried;
-  const bool standing = Steering::FlatDistance(view.player.position, goal.point) <= kStandRadius;
+  // A pad is stood on well before its middle is reached, and its middle may be out of reach.
+  const float near = goal.errand == BotErrand::Pay ? kOnPadRadius : kStandRadius;
+  const bool standing = Steering::FlatDistance(view.player.position, goal.point) <= near;
   if (!served || !standing || stepOutLeft_ > 0.0f || measure != stallCarried_) {
     stallCarried_ = measure;
     stalledFor_ = 0.0f;

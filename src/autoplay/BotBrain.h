@@ -74,6 +74,7 @@ class BotBrain {
   // changing means it has stopped serving (it serves only on entry): the bot steps out for
   // kStepOutTime and walks back in.
   static constexpr float kStallTime = 3.0f;
+  static constexpr float kOnPadRadius = 1.0f;
   static constexpr float kStepOutTime = 0.5f;
   // A hunt that strokes its enemy this many times without bringing it kProgressToExit closer to
   // its way out gives that way out up for the enemy and takes the next one.
@@ -89,9 +90,16 @@ class BotBrain {
   static constexpr int kEnemiesWorthADrop = 2;
   // Pieces of ground that meet count as one: a point this far past a piece's edge is still on it.
   static constexpr float kGroundSeam = 0.05f;
+  // A spot to stand on needs ground this far all round: nearer a gap or a hole, a knock from the
+  // crowd throws the character in.
+  static constexpr float kHoleMargin = 1.0f;
+  // Walking, the character keeps this far from where the ground ends, out of reach of a knock.
+  static constexpr float kEdgeClearance = 0.7f;
 
   BotCommand Decide(const BotView& view, float deltaTime);
   BotErrand errand() const { return errand_; }
+  // Where the errand of the last decision leads.
+  engine::Vec3 goalPoint() const { return goalPoint_; }
   // How often a hunt gave up every way out of the level it knew for one enemy.
   int waysOutExhausted() const { return waysOutExhausted_; }
 
@@ -129,6 +137,10 @@ class BotBrain {
   static bool NearADrop(const BotView& view, const engine::Vec3& feet, float margin = kDropMargin);
   // Whether a piece of the level's ground lies under `feet` (always, in a level that tells of none).
   static bool OverGround(const BotView& view, const engine::Vec3& feet);
+  // Ground under `feet` and kEdgeClearance round it.
+  static bool ClearOfEdges(const BotView& view, const engine::Vec3& feet);
+  // Neither near a drop nor near the end of the ground.
+  static bool SafeSpot(const BotView& view, const engine::Vec3& spot);
   const SeenLever* LeverToSpring(const BotView& view) const;
   static engine::Vec2 AwayFromDrops(const BotView& view, const engine::Vec3& feet);
   // Any step that would take the character near a drop turns into a step away from it.
@@ -149,6 +161,7 @@ class BotBrain {
   bool ReadyToStrike(const SeenPlayer& player, const Goal& goal) const;
 
   BotErrand errand_ = BotErrand::Idle;
+  engine::Vec3 goalPoint_{0.0f};
   float sincePress_ = kPressInterval;
   engine::Vec3 progressAnchor_{0.0f};
   float sinceProgress_ = 0.0f;

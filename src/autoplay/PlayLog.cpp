@@ -82,7 +82,7 @@ void PlayLog::CountMoney(int money, LevelAccount* account) {
   moneyKnown_ = true;
 }
 
-void PlayLog::WatchProgress(double gameSeconds, int enemiesInLevel, std::string_view doing) {
+void PlayLog::WatchProgress(double gameSeconds, int enemiesInLevel, std::string_view doing, engine::Vec3 goal) {
   if (moved_ || enemiesInLevel == 0) {
     moved_ = false;
     stallTold_ = false;
@@ -94,7 +94,8 @@ void PlayLog::WatchProgress(double gameSeconds, int enemiesInLevel, std::string_
   ++stalls_;
   out_ << "error: stalled on level " << levelNumber_ << ", wave " << lastWave_ << ": no enemy has fallen for "
        << static_cast<int>(gameSeconds - lastProgress_) << " s with " << enemiesInLevel
-       << (enemiesInLevel == 1 ? " enemy" : " enemies") << " in the level (errand: " << doing << ")\n"
+       << (enemiesInLevel == 1 ? " enemy" : " enemies") << " in the level (errand: " << doing << " at "
+       << std::fixed << std::setprecision(1) << goal.x << ", " << goal.z << std::defaultfloat << ")\n"
        << std::flush;
 }
 

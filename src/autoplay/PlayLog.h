@@ -27,7 +27,8 @@ class PlayLog {
   bool LevelWon();
   // Tells of a game that has stood still: no enemy fell, no wave began and no level was won for
   // kStallSeconds of game time while enemies were in the level. Said once until play moves on.
-  void WatchProgress(double gameSeconds, int enemiesInLevel, std::string_view doing);
+  // `goal` is where the errand leads, told with it.
+  void WatchProgress(double gameSeconds, int enemiesInLevel, std::string_view doing, engine::Vec3 goal = engine::Vec3(0.0f));
   // Whether the character is off the level; each fall is told once.
   void ObservePlayer(bool fallen);
   // A line per level played, then the totals.

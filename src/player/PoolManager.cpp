@@ -1,9 +1,11 @@
 #include "player/PoolManager.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/reflect/Instantiate.h"
@@ -42,7 +44,17 @@ void Build(Pool<T>& pool, const char* name, std::function<void(T&)> onRelease) {
       .onGet = [](T& item) { item.sceneObject().SetActive(true); },
       .onRelease = std::move(onRelease),
   };
-  pool.ObjectPool = engine::ObjectPool<T>(std::move(actions), PoolManager::kDefaultCapacity, PoolManager::kMaxSize);
+  pool.ObjectPool = engine::ObjectPool<T>(std::move(actions), std::max(PoolManager::kDefaultCapacity, pool.prewarm),
+                                          PoolManager::kMaxSize);
+}
+
+template <class T>
+void Prewarm(Pool<T>& pool) {
+  std::vector<T*> made;
+  made.reserve(static_cast<std::size_t>(pool.prewarm));
+  for (int i = 0; i < pool.prewarm; ++i)
+    if (T* item = pool.ObjectPool.Get()) made.push_back(item);
+  for (T* item : made) pool.ObjectPool.Release(*item);
 }
 
 void ResetBomb(Collectible& item) {
@@ -82,4 +94,13 @@ void PoolManager::OnAwake() {
   Build<Collectible>(mines, "mines", ResetMines);
   Build<engine::Node>(crackProjectiles, "crackProjectiles", Hide<engine::Node>);
   Build<CrackedGlass>(crackGlass, "crackGlass", [](CrackedGlass& piece) { piece.OnRelease(); });
+}
+
+void PoolManager::OnStart() {
+  Prewarm(money);
+  Prewarm(explosion);
+  Prewarm(bomb);
+  Prewarm(mines);
+  Prewarm(crackProjectiles);
+  Prewarm(crackGlass);
 }

@@ -16,11 +16,16 @@ class Collectible;
 class CrackedGlass;
 
 // A pool and the template it copies (a hidden object of the level; a node for the node pools).
+// `prewarm` copies are made as the level starts, so that a burst (many enemies falling at once,
+// each paying with flying pickups) takes them from the pool instead of copying mid-play.
 template <class T>
 struct Pool {
-  static void Describe(engine::reflect::TypeBuilder<Pool>& type) { type.Field("template", &Pool::template_); }
+  static void Describe(engine::reflect::TypeBuilder<Pool>& type) {
+    type.Field("template", &Pool::template_).Field("prewarm", &Pool::prewarm, {0, 1000});
+  }
 
   typename engine::ObjectPool<T>::Handle template_;
+  int prewarm = 0;
   engine::ObjectPool<T> ObjectPool;
 };
 
@@ -42,4 +47,5 @@ class PoolManager : public KORVEL::Singleton<PoolManager> {
 
  protected:
   void OnAwake() override;
+  void OnStart() override;
 };

@@ -112,7 +112,7 @@ TEST_F(PlayLogTest, AGameThatStandsStillIsToldOnceAsAnErrorAndAFallOnce) {
   standStill(60.0, 1);
   EXPECT_EQ(out_.str(),
             "error: stalled on level 2, wave 3: no enemy has fallen for 120 s with 1 enemy in the level "
-            "(errand: hunt)\n");
+            "(errand: hunt at 0.0, 0.0)\n");
   EXPECT_EQ(log_.stalls(), 1);
 
   log_.Observe(Waves(3, 1), 1, 10);  // one falls: play moves on

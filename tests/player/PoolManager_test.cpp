@@ -353,3 +353,28 @@ TEST_F(PoolManagerTest, SteadyUseOfWarmPoolsAllocatesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A burst the size of the prewarmed stock is served from the pool: nothing is copied mid-play.
+TEST_F(PoolManagerTest, APrewarmedPoolServesABurstWithoutCopying) {
+  SetTemplates();
+  pools_->money.prewarm = 30;
+  Frames(1);  // the level starts
+  EXPECT_EQ(pools_->money.ObjectPool.CountAll(), 30);
+  EXPECT_EQ(pools_->money.ObjectPool.CountInactive(), 30);
+  EXPECT_EQ(pools_->bomb.ObjectPool.CountAll(), 0) << "no stock unless asked for";
+  std::vector<Node*> burst;
+  burst.reserve(30);
+  const long allocations = test_support::AllocationsDuring([&] {
+    for (int i = 0; i < 30; ++i) burst.push_back(pools_->money.ObjectPool.Get());
+  });
+  EXPECT_EQ(allocations, 0);
+  EXPECT_EQ(pools_->money.ObjectPool.CountAll(), 30);
+  for (Node* pickup : burst) {
+    ASSERT_NE(pickup, nullptr);
+    EXPECT_TRUE(pickup->sceneObject().activeSelf());
+  }
+}
+
+}  // namespace
