@@ -30,6 +30,8 @@
 #include "framework/LevelSelector.h"
 #include "framework/PauseMenu.h"
 #include "framework/SettingsManager.h"
+#include "framework/KeyBindingRow.h"
+#include "framework/UiSizeSwitch.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "player/CameraFollow.h"
 #include "player/CollectibleInfo.h"
@@ -67,6 +69,8 @@ void RegisterGameTypes() {
   TypeRegistry::RegisterAsset<KORVEL::GameSettings>("GameSettings");
   TypeRegistry::RegisterAsset<KORVEL::GameLayers>("GameLayers");
   TypeRegistry::RegisterComponent<KORVEL::SettingsManager>("SettingsManager");
+  TypeRegistry::RegisterComponent<KORVEL::KeyBindingRow>("KeyBindingRow");
+  TypeRegistry::RegisterComponent<KORVEL::UiSizeSwitch>("UiSizeSwitch");
   TypeRegistry::RegisterComponent<DeveloperOptions>("DeveloperOptions");
   TypeRegistry::RegisterComponent<DeveloperKey>("DeveloperKey");
   TypeRegistry::RegisterComponent<GraphManager>("GraphManager");

@@ -36,6 +36,7 @@ struct ScreenState {
   int surfaceHeight = kDefaultHeight;
   float narrowestAspect = 0.0f;  // width / height; 0 for no limit
   float widestAspect = 0.0f;
+  float uiScale = 1.0f;  // the player's size of the screen-space interface
 };
 
 // The run-time state of one world: its clock, its screen, and the systems of the engine's

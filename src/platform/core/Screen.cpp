@@ -33,6 +33,10 @@ void Screen::SetAspectLimits(float narrowest, float widest) {
     state.narrowestAspect = state.widestAspect;
 }
 
+void Screen::SetUiScale(float scale) {
+  State().uiScale = std::isfinite(scale) ? std::clamp(scale, kSmallestUiScale, kLargestUiScale) : 1.0f;
+}
+
 ViewBox Screen::FitView(int width, int height, float narrowest, float widest) {
   width = std::max(width, 1);
   height = std::max(height, 1);

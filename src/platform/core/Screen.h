@@ -46,6 +46,13 @@ class Screen {
   // from the next SetSurface on.
   static void SetAspectLimits(float narrowest, float widest);
 
+  // The player's size for the screen-space interface: its canvases' scale times this, kept
+  // within [kSmallestUiScale, kLargestUiScale] (anything not a number reads as 1).
+  static constexpr float kSmallestUiScale = 0.5f;
+  static constexpr float kLargestUiScale = 2.0f;
+  static float uiScale() { return State().uiScale; }
+  static void SetUiScale(float scale);
+
   // The largest centred box of a shape within the limits that fits a drawable of this size.
   static ViewBox FitView(int width, int height, float narrowest, float widest);
 
