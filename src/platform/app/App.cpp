@@ -133,7 +133,9 @@ bool App::OpenRenderer() {
       Stop(error);
       return false;
     }
-    Log::Info("Drawing with " + gl->rendererName() + " (" + window_->videoDriver() + ").");
+    Log::Info(fmt::format("Drawing with {} ({}) into {} x {} pixels, the game's view {} x {}.", gl->rendererName(),
+                          window_->videoDriver(), window_->drawableWidth(), window_->drawableHeight(), Screen::width(),
+                          Screen::height()));
     backend_ = std::move(gl);
   }
   render_ = &world_->AttachRenderer(*backend_);

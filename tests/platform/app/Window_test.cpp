@@ -181,3 +181,21 @@ TEST_F(WindowTest, ABoxedViewTakesPointersInItsOwnPixelsAndIgnoresPressesOnTheBa
   EXPECT_EQ(sink_.events, expected);
   Screen::SetAspectLimits(0.0f, 0.0f);
 }
+
+TEST_F(WindowTest, ResizingTheWindowRefitsTheViewOnTheNextPump) {
+  Screen::SetAspectLimits(0.25f, 1.0f);
+  SDL_Window* sdl = SDL_GL_GetCurrentWindow();
+  ASSERT_NE(sdl, nullptr);
+  const struct {
+    int width, height;
+    ViewBox view;
+  } sizes[] = {{300, 300, {0, 0, 300, 300}}, {900, 300, {300, 0, 300, 300}}, {100, 800, {0, 200, 100, 400}}};
+  for (const auto& s : sizes) {
+    SDL_SetWindowSize(sdl, s.width, s.height);
+    window_->PumpEvents(world());
+    EXPECT_EQ(Screen::surfaceWidth(), s.width);
+    EXPECT_EQ(Screen::surfaceHeight(), s.height);
+    EXPECT_EQ(Screen::view(), s.view) << s.width << " x " << s.height;
+  }
+  Screen::SetAspectLimits(0.0f, 0.0f);
+}
