@@ -21,7 +21,8 @@ std::vector<KeyBindingRow*>& Rows() {
 
 std::string Upper(std::string_view text) {
   std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   return out;
 }
 }  // namespace
@@ -111,8 +112,7 @@ void KeyBindingRow::Show() {
   } else {
     static const engine::InputBindings kDefaults = engine::InputBindings::Defaults();
     const engine::Input* input = engine::TryCurrent<engine::Input>();
-    const std::vector<engine::KeyCode>& keys =
-        input ? input->bindings().KeysFor(button) : kDefaults.KeysFor(button);
+    const std::vector<engine::KeyCode>& keys = input ? input->bindings().KeysFor(button) : kDefaults.KeysFor(button);
     if (keys.empty()) line += "NONE";
     for (std::size_t i = 0; i < keys.size(); ++i) line += (i ? " / " : "") + KeyText(keys[i]);
   }

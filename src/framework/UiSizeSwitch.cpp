@@ -23,7 +23,8 @@ void UiSizeSwitch::OnStart() {
     for (std::size_t i = 0; i < kSizes.size(); ++i)
       if (kSizes[i].name == stored) size_ = i, known = true;
     if (!known)
-      engine::Log::Warning("The stored interface size \"" + stored + "\" is none the game knows; the normal size is used.");
+      engine::Log::Warning("The stored interface size \"" + stored +
+                           "\" is none the game knows; the normal size is used.");
   }
   Apply();
 }

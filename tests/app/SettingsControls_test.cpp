@@ -15,10 +15,10 @@
 #include "platform/input/Input.h"
 #include "platform/input/InputBindings.h"
 #include "platform/input/ScriptedInput.h"
+#include "platform/render/FontAtlas.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/render/FontAtlas.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Prefs.h"
 #include "platform/ui/Canvas.h"
@@ -167,8 +167,9 @@ struct ScreenCase {
   int width, height;
 };
 const ScreenCase kScreens[] = {
-    {"portrait reference", 1080, 2400}, {"default window", 540, 1200}, {"tall phone", 1080, 2520},
-    {"square", 1200, 1200},             {"landscape", 1920, 1080},
+    {"portrait reference", 1080, 2400}, {"default window", 540, 1200},
+    {"tall phone", 1080, 2520},         {"square", 1200, 1200},
+    {"landscape", 1920, 1080},
 };
 
 bool Overlap(const PixelRect& a, const PixelRect& b) {

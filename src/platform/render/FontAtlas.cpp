@@ -7,9 +7,9 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <unordered_map>
 #include <fstream>
 #include <iterator>
+#include <unordered_map>
 
 #include "platform/core/Log.h"
 
@@ -378,8 +378,10 @@ FontAtlas& FontAtlas::Default() {
 int FontAtlas::RasterSize(float pixels) {
   if (!(pixels > kSmallestRaster)) return static_cast<int>(kSmallestRaster);
   if (pixels <= kExactUpTo) return static_cast<int>(std::ceil(pixels - 0.05f));
-  const float steps = std::ceil(std::log(std::min(pixels, kLargestRaster) / kExactUpTo) / std::log(kRasterStep) - 1e-4f);
-  return std::min(static_cast<int>(std::ceil(kExactUpTo * std::pow(kRasterStep, steps) - 1e-3f)), static_cast<int>(kLargestRaster));
+  const float steps =
+      std::ceil(std::log(std::min(pixels, kLargestRaster) / kExactUpTo) / std::log(kRasterStep) - 1e-4f);
+  return std::min(static_cast<int>(std::ceil(kExactUpTo * std::pow(kRasterStep, steps) - 1e-3f)),
+                  static_cast<int>(kLargestRaster));
 }
 
 void FontAtlas::BeginFrame() {
@@ -431,12 +433,11 @@ void FontAtlas::Layout(std::string_view text, const ScreenText& style, std::vect
           const float x = snap ? std::round(pen) : pen, y = snap ? std::round(baseline) : baseline;
           const float top = y - static_cast<float>(c.boxTop) * units;
           const float bottom = y - static_cast<float>(c.boxTop + c.height) * units;
-          out.push_back({x + static_cast<float>(c.boxLeft) * units, bottom,
-                         x + static_cast<float>(c.boxLeft + c.width) * units, top,
-                         static_cast<float>(c.x) * inverseWidth, static_cast<float>(c.y) * inverseHeight,
-                         static_cast<float>(c.x + c.width) * inverseWidth,
-                         static_cast<float>(c.y + c.height) * inverseHeight,
-                         g.italic ? (top - bottom) * kItalicSlant : 0.0f, g.color});
+          out.push_back(
+              {x + static_cast<float>(c.boxLeft) * units, bottom, x + static_cast<float>(c.boxLeft + c.width) * units,
+               top, static_cast<float>(c.x) * inverseWidth, static_cast<float>(c.y) * inverseHeight,
+               static_cast<float>(c.x + c.width) * inverseWidth, static_cast<float>(c.y + c.height) * inverseHeight,
+               g.italic ? (top - bottom) * kItalicSlant : 0.0f, g.color});
         } else {
           const float s = g.size / kBakeSize;
           const float top = baseline - p.yoff * s, bottom = baseline - p.yoff2 * s;

@@ -79,7 +79,8 @@ float PixelsPerUnit(const Mat4& toClip, const PixelRect& rect, const RenderFrame
   if (a.w <= 0.0f || up.w <= 0.0f || right.w <= 0.0f) return 1.0f;  // behind the camera: drawn nowhere
   const Vec2 half(static_cast<float>(frame.width) * 0.5f, static_cast<float>(frame.height) * 0.5f);
   const Vec2 at = Vec2(a) / a.w * half;
-  const float scale = std::max(glm::length(Vec2(up) / up.w * half - at), glm::length(Vec2(right) / right.w * half - at));
+  const float scale =
+      std::max(glm::length(Vec2(up) / up.w * half - at), glm::length(Vec2(right) / right.w * half - at));
   return std::isfinite(scale) && scale > 0.0f ? scale : 1.0f;
 }
 }  // namespace

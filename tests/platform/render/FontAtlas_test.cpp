@@ -115,7 +115,7 @@ TEST(FontRasterSize, SmallTextIsRasterisedToTheWholePixelAndLargerTextInFewSteps
     int atLeast, atMost;
   };
   const Case cases[] = {
-      {0.0f, 6, 6}, {3.0f, 6, 6}, {12.0f, 12, 12}, {12.3f, 13, 13}, {24.0f, 24, 24},
+      {0.0f, 6, 6},    {3.0f, 6, 6},    {12.0f, 12, 12},    {12.3f, 13, 13},    {24.0f, 24, 24},
       {30.0f, 29, 32}, {56.0f, 53, 60}, {112.0f, 106, 119}, {400.0f, 192, 192},
   };
   for (const Case& c : cases) {
