@@ -87,12 +87,15 @@ std::string InputBindings::Assign(std::string_view button, KeyCode key) {
   if (!CanAssign(key)) return {};
   std::vector<KeyCode> keys = KeysFor(button);
   if (std::find(keys.begin(), keys.end(), key) != keys.end()) return {};  // already one of its keys
+  // Escape keeps its place (it pauses and cancels wherever a player looks for it); the new key
+  // takes the first other one.
   std::optional<KeyCode> replaced;
-  if (keys.empty()) {
+  const auto slot = std::find_if(keys.begin(), keys.end(), [](KeyCode k) { return k != KeyCode::Escape; });
+  if (slot == keys.end()) {
     keys.push_back(key);
   } else {
-    replaced = keys.front();
-    keys.front() = key;
+    replaced = *slot;
+    *slot = key;
   }
   std::string takenFrom;
   for (auto& [name, others] : buttons_) {

@@ -42,7 +42,7 @@ class InputBindings {
   const std::vector<KeyCode>& KeysFor(std::string_view button) const;
   void Bind(std::string_view button, std::vector<KeyCode> keys);
   // A player's rebinding: `key` becomes the first key of `button`, in place of the one there, and
-  // the button's other keys stay. A key does one thing, so a button that had `key` loses it and
+  // the button's other keys stay; Escape is never replaced (the new key takes the next place). A key does one thing, so a button that had `key` loses it and
   // takes the replaced key in its place (the two swap). Returns the button `key` was taken
   // from, empty when it was free. False from CanAssign: nothing changes.
   std::string Assign(std::string_view button, KeyCode key);

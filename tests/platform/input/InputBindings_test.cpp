@@ -203,6 +203,10 @@ TEST(InputBindingsAssign, TheSwappedKeyIsNotDoubledAndAnEmptyButtonTakesTheKeyAl
   EXPECT_EQ(bindings.Assign("Push", KeyCode::J), "");
   EXPECT_EQ(bindings.KeysFor("Push"), std::vector<KeyCode>{KeyCode::J});
 
+  // Pause keeps Escape: the new key takes P's place.
+  EXPECT_EQ(bindings.Assign("Pause", KeyCode::K), "");
+  EXPECT_EQ(bindings.KeysFor("Pause"), (std::vector<KeyCode>{KeyCode::Escape, KeyCode::K}));
+
   bindings.ResetKeys();
   EXPECT_EQ(bindings.buttons(), InputBindings::Defaults().buttons());
 }
