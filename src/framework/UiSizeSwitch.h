@@ -29,7 +29,7 @@ class UiSizeSwitch : public engine::Component {
   static constexpr std::array<Size, 3> kSizes{{
       {"Small", "UI SIZE: SMALL", 0.8f},
       {"Normal", "UI SIZE: NORMAL", 1.0f},
-      {"Large", "UI SIZE: LARGE", 1.25f},
+      {"Large", "UI SIZE: LARGE", 1.15f},
   }};
   static constexpr std::size_t kNormal = 1;
 

@@ -143,7 +143,7 @@ TEST_F(SettingsControls, TheUiSizeScalesEveryScreenCanvasAndIsKeptForTheNextStar
   EXPECT_EQ(Label("SettingsScreen/Panel/UiSize"), "UI SIZE: NORMAL");
 
   Tap("SettingsScreen/SettingsButton");
-  const std::pair<const char*, float> steps[] = {{"UI SIZE: LARGE", 1.25f}, {"UI SIZE: SMALL", 0.8f}};
+  const std::pair<const char*, float> steps[] = {{"UI SIZE: LARGE", 1.15f}, {"UI SIZE: SMALL", 0.8f}};
   for (const auto& [text, scale] : steps) {
     Tap("SettingsScreen/Panel/UiSize");
     EXPECT_EQ(Label("SettingsScreen/Panel/UiSize"), text);
@@ -189,7 +189,7 @@ TEST_F(SettingsControls, TheSettingsAndControlsScreensStayWholeOnEveryScreenAtEv
     return out;
   };
   for (const ScreenCase& screen : kScreens)
-    for (const float size : {0.8f, 1.0f, 1.25f}) {
+    for (const float size : {0.8f, 1.0f, 1.15f}) {
       SCOPED_TRACE(std::string(screen.name) + " at size " + std::to_string(size));
       Screen::SetSize(screen.width, screen.height);
       Screen::SetUiScale(size);
