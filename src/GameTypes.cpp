@@ -33,6 +33,7 @@
 #include "framework/GameController.h"
 #include "framework/GameLayers.h"
 #include "framework/GameSettings.h"
+#include "framework/KeyBindingRow.h"
 #include "framework/KorvelAnalytics.h"
 #include "framework/LevelController.h"
 #include "framework/LevelLoaderButton.h"
@@ -40,6 +41,7 @@
 #include "framework/LevelSelector.h"
 #include "framework/PauseMenu.h"
 #include "framework/SettingsManager.h"
+#include "framework/UiSizeSwitch.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "player/CameraFollow.h"
 #include "player/CollectibleInfo.h"
@@ -93,6 +95,8 @@ void RegisterGameTypes() {
   TypeRegistry::RegisterAsset<KORVEL::GameSettings>("GameSettings");
   TypeRegistry::RegisterAsset<KORVEL::GameLayers>("GameLayers");
   TypeRegistry::RegisterComponent<KORVEL::SettingsManager>("SettingsManager");
+  TypeRegistry::RegisterComponent<KORVEL::KeyBindingRow>("KeyBindingRow");
+  TypeRegistry::RegisterComponent<KORVEL::UiSizeSwitch>("UiSizeSwitch");
   TypeRegistry::RegisterComponent<DeveloperOptions>("DeveloperOptions");
   TypeRegistry::RegisterComponent<DeveloperTools>("DeveloperTools");
   TypeRegistry::RegisterComponent<DeveloperKey>("DeveloperKey");

@@ -4,6 +4,7 @@
 #include "autoplay/AutoplayBot.h"
 #include "framework/GameIdentity.h"
 #include "framework/GameLayers.h"
+#include "framework/GameScreen.h"
 #include "framework/GameSettings.h"
 #include "framework/LevelController.h"
 #include "platform/app/App.h"
@@ -26,6 +27,8 @@ int main(int argc, char** argv) {
   command.options.identity = KORVEL::GameIdentity();
   // The settings asset says how the ad network answers unless the command line does.
   if (command.options.adNetwork.empty()) command.options.adNetwork = KORVEL::GameSettings::Instance()->adNetwork;
+  command.options.narrowestView = KORVEL::kNarrowestScreen;
+  command.options.widestView = KORVEL::kWidestScreen;
   // The game's layers are named before any scene loads; a faulty layers file stops the game.
   engine::reflect::ReadError fault;
   if (!KORVEL::GameLayers::Register(fault)) {

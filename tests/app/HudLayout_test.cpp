@@ -1,7 +1,7 @@
-// The shipped heads-up display on the screens the game meets: the portrait phone it is laid out
-// for, a taller phone, a square window and landscape ones. Every element stays on the screen,
-// none covers another, each holds the longest text it is given, and the corner controls stay in
-// their corners.
+// The shipped heads-up display on the screens the game meets, at each interface size: the
+// portrait phone it is laid out for, a taller phone, a square window and landscape ones. Every
+// element stays on the screen, none covers another, each holds the longest text it is given, and
+// the corner controls stay in their corners.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -62,6 +62,7 @@ class HudLayout : public test_support::GameSceneFixture {
  protected:
   void TearDown() override {
     Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
+    Screen::SetUiScale(1.0f);
     GameSceneFixture::TearDown();
   }
 
@@ -91,33 +92,35 @@ class HudLayout : public test_support::GameSceneFixture {
 TEST_F(HudLayout, OnEveryScreenTheHudStaysInsideInItsCornersWithoutOverlaps) {
   LoadShippedScene();
   ShowEverything();
-  for (const ScreenCase& screen : kScreens) {
-    SCOPED_TRACE(screen.name);
-    Screen::SetSize(screen.width, screen.height);
-    const PixelRect whole{0.0f, 0.0f, static_cast<float>(screen.width), static_cast<float>(screen.height)};
+  for (const ScreenCase& screen : kScreens)
+    for (const float uiSize : {0.8f, 1.0f, 1.15f}) {
+      SCOPED_TRACE(std::string(screen.name) + " at interface size " + std::to_string(uiSize));
+      Screen::SetSize(screen.width, screen.height);
+      Screen::SetUiScale(uiSize);
+      const PixelRect whole{0.0f, 0.0f, static_cast<float>(screen.width), static_cast<float>(screen.height)};
 
-    std::vector<PixelRect> rects;
-    for (const Element& element : kHud) {
-      RectTransform* rect = Rect(element.path);
-      ASSERT_NE(rect, nullptr) << element.path;
-      const PixelRect r = rect->worldRect();
-      rects.push_back(r);
-      EXPECT_TRUE(r.x >= 0.0f && r.y >= 0.0f && r.x + r.width <= whole.width && r.y + r.height <= whole.height)
-          << element.path << " leaves the screen: " << Describe(r);
+      std::vector<PixelRect> rects;
+      for (const Element& element : kHud) {
+        RectTransform* rect = Rect(element.path);
+        ASSERT_NE(rect, nullptr) << element.path;
+        const PixelRect r = rect->worldRect();
+        rects.push_back(r);
+        EXPECT_TRUE(r.x >= 0.0f && r.y >= 0.0f && r.x + r.width <= whole.width && r.y + r.height <= whole.height)
+            << element.path << " leaves the screen: " << Describe(r);
+      }
+      for (std::size_t i = 0; i < rects.size(); ++i)
+        for (std::size_t j = i + 1; j < rects.size(); ++j)
+          EXPECT_FALSE(Overlap(rects[i], rects[j]))
+              << kHud[i].path << " " << Describe(rects[i]) << " covers " << kHud[j].path << " " << Describe(rects[j]);
+
+      const auto centre = [](const PixelRect& r) { return Vec2(r.x + r.width * 0.5f, r.y + r.height * 0.5f); };
+      const Vec2 money = centre(Rect("HUD/Money")->worldRect());
+      const Vec2 push = centre(Rect("HUD/PushButton")->worldRect());
+      const Vec2 menu = centre(Rect("SettingsScreen/SettingsButton")->worldRect());
+      EXPECT_TRUE(money.x < whole.width * 0.3f && money.y > whole.height * 0.5f) << "money at the top left";
+      EXPECT_TRUE(menu.x > whole.width * 0.7f && menu.y > whole.height * 0.7f) << "the menu at the top right";
+      EXPECT_TRUE(push.x > whole.width * 0.7f && push.y < whole.height * 0.3f) << "push at the bottom right";
     }
-    for (std::size_t i = 0; i < rects.size(); ++i)
-      for (std::size_t j = i + 1; j < rects.size(); ++j)
-        EXPECT_FALSE(Overlap(rects[i], rects[j]))
-            << kHud[i].path << " " << Describe(rects[i]) << " covers " << kHud[j].path << " " << Describe(rects[j]);
-
-    const auto centre = [](const PixelRect& r) { return Vec2(r.x + r.width * 0.5f, r.y + r.height * 0.5f); };
-    const Vec2 money = centre(Rect("HUD/Money")->worldRect());
-    const Vec2 push = centre(Rect("HUD/PushButton")->worldRect());
-    const Vec2 menu = centre(Rect("SettingsScreen/SettingsButton")->worldRect());
-    EXPECT_TRUE(money.x < whole.width * 0.3f && money.y > whole.height * 0.5f) << "money at the top left";
-    EXPECT_TRUE(menu.x > whole.width * 0.7f && menu.y > whole.height * 0.7f) << "the menu at the top right";
-    EXPECT_TRUE(push.x > whole.width * 0.7f && push.y < whole.height * 0.3f) << "push at the bottom right";
-  }
 }
 
 TEST_F(HudLayout, EveryLabelHoldsTheLongestTextItIsGiven) {

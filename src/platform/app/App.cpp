@@ -129,14 +129,16 @@ bool App::OpenAudio() {
 
 bool App::OpenRenderer() {
   const bool needsPicture = !options_.screenshot.empty();
+  Screen::SetAspectLimits(options_.narrowestView, options_.widestView);
   if (options_.headless && !needsPicture) {
-    Screen::SetSize(options_.width, options_.height);
+    Screen::SetSurface(options_.width, options_.height);
     backend_ = std::make_unique<NullRenderBackend>();
   } else {
     WindowOptions windowOptions;
     windowOptions.title = options_.identity.name;
     windowOptions.width = options_.width;
     windowOptions.height = options_.height;
+    windowOptions.fitToDisplay = !options_.windowSizeGiven;
     windowOptions.offscreen = options_.headless;
     std::string error;
     window_ = Window::Open(windowOptions, error);
@@ -146,7 +148,9 @@ bool App::OpenRenderer() {
       Stop(error);
       return false;
     }
-    Log::Info("Drawing with " + gl->rendererName() + " (" + window_->videoDriver() + ").");
+    Log::Info(fmt::format("Drawing with {} ({}) into {} x {} pixels, the game's view {} x {}.", gl->rendererName(),
+                          window_->videoDriver(), window_->drawableWidth(), window_->drawableHeight(), Screen::width(),
+                          Screen::height()));
     backend_ = std::move(gl);
   }
   render_ = &world_->AttachRenderer(*backend_);

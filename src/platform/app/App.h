@@ -36,6 +36,13 @@ struct AppOptions {
   bool inspector = false;      // the developer inspector shows from the start
   int width = Screen::kDefaultWidth;
   int height = Screen::kDefaultHeight;
+  // Asked for (--window): the window keeps this size unless the display is smaller. Otherwise a
+  // window takes the size's shape at the most of the display it may fill.
+  bool windowSizeGiven = false;
+  // The narrowest and widest shapes (width / height) of the game's view; a window shaped beyond
+  // them shows bars beside the view (Screen::SetAspectLimits). 0 for no limit.
+  float narrowestView = 0.0f;
+  float widestView = 0.0f;
 };
 
 // The game's loop: it owns the world, the window (unless headless) and the renderer, loads the

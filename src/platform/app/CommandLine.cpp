@@ -103,6 +103,7 @@ void AddOptions(CLI::App& cli, const CommandLineRules& rules, AppOptions& option
            if (WindowSizeProblem(text, width, height).empty()) {
              options.width = width;
              options.height = height;
+             options.windowSizeGiven = true;
            }
          },
          "Open a window of W by H pixels (drawn offscreen at that size when headless)")

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -14,7 +15,6 @@
 namespace engine {
 
 namespace {
-constexpr float kFitToDisplay = 0.9f;  // of the usable height, leaving room for the title bar
 
 KeyCode KeyFromSdl(SDL_Keycode key) {
   if (key >= SDLK_a && key <= SDLK_z) return static_cast<KeyCode>('A' + (key - SDLK_a));
@@ -124,20 +124,27 @@ bool AxisFromSdl(Uint8 axis, Sint16 raw, GamepadAxis& out, float& value) {
   }
 }
 
-void FitToDisplay(int& width, int& height) {
+void FitToDisplay(int& width, int& height, bool grow) {
   SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.h <= 0) return;
-  const float limit = static_cast<float>(usable.h) * kFitToDisplay;
-  if (static_cast<float>(height) <= limit) return;
-  const float scale = limit / static_cast<float>(height);
-  width = std::max(1, static_cast<int>(static_cast<float>(width) * scale));
-  height = std::max(1, static_cast<int>(limit));
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+  Window::FitToArea(width, height, usable.w, usable.h, grow);
 }
 
 bool NoDisplayServer() {
   return !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER");
 }
 }  // namespace
+
+void Window::FitToArea(int& width, int& height, int areaWidth, int areaHeight, bool grow) {
+  width = std::max(width, 1), height = std::max(height, 1);
+  if (areaWidth <= 0 || areaHeight <= 0) return;
+  const float room = std::min(static_cast<float>(areaWidth) * kShareOfDisplay / static_cast<float>(width),
+                              static_cast<float>(areaHeight) * kShareOfDisplay / static_cast<float>(height));
+  const float scale = grow ? room : std::min(room, 1.0f);
+  if (scale == 1.0f) return;
+  width = std::max(kMinimumSize, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+  height = std::max(kMinimumSize, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+}
 
 struct Window::Devices {
   std::vector<SDL_GameController*> gamepads;  // the index is the gamepad number sinks see
@@ -197,7 +204,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   int width = options.width, height = options.height;
-  if (!options.offscreen) FitToDisplay(width, height);
+  if (!options.offscreen) FitToDisplay(width, height, options.fitToDisplay);
   const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                        (options.offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
   window->window_ =
@@ -206,6 +213,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     error = std::string("Cannot open a window (") + SDL_GetError() + "). Run with --headless to play without a window.";
     return nullptr;
   }
+  // Smaller, the HUD's corners would crowd each other.
+  if (!options.offscreen) SDL_SetWindowMinimumSize(window->window_, kMinimumSize, kMinimumSize);
   window->context_ = SDL_GL_CreateContext(window->window_);
   if (!window->context_) {
     error = std::string("Cannot make an OpenGL 3.3 context (") + SDL_GetError() + ").";
@@ -230,11 +239,10 @@ Window::~Window() {
 }
 
 void Window::UpdateSize() {
-  int windowWidth = 0;
-  SDL_GetWindowSize(window_, &windowWidth, &windowHeight_);
+  SDL_GetWindowSize(window_, &windowWidth_, &windowHeight_);
   SDL_GL_GetDrawableSize(window_, &drawableWidth_, &drawableHeight_);
-  pixelScale_ = windowWidth > 0 ? static_cast<float>(drawableWidth_) / static_cast<float>(windowWidth) : 1.0f;
-  Screen::SetSize(drawableWidth_, drawableHeight_, pixelScale_);
+  pixelScale_ = windowWidth_ > 0 ? static_cast<float>(drawableWidth_) / static_cast<float>(windowWidth_) : 1.0f;
+  Screen::SetSurface(drawableWidth_, drawableHeight_, pixelScale_);
 }
 
 void Window::PumpEvents(World& world) {
@@ -249,12 +257,21 @@ void Window::HandleEvent(const void* sdlEvent, World& world) {
   const SDL_Event& e = *static_cast<const SDL_Event*>(sdlEvent);
   InputSink* sink = InputSink::Installed();
   const bool filtered = filter_ && filter_(sdlEvent);
-  // Window coordinates grow downward in logical units; sinks get drawable pixels, y up.
-  auto pixel = [this](float x, float y) {
-    return Vec2(x * pixelScale_, static_cast<float>(drawableHeight_) - y * pixelScale_);
+  // Window coordinates grow downward in logical units; sinks get the view's pixels, y up (bars
+  // beside the view lie outside it).
+  const ViewBox view = Screen::view();
+  auto pixel = [this, view](float x, float y) {
+    return Vec2(x * pixelScale_ - static_cast<float>(view.x),
+                static_cast<float>(drawableHeight_) - y * pixelScale_ - static_cast<float>(view.y));
   };
-  auto fingerPixel = [this](float x, float y) {
-    return Vec2(x * static_cast<float>(drawableWidth_), (1.0f - y) * static_cast<float>(drawableHeight_));
+  auto fingerPixel = [this, view](float x, float y) {
+    return Vec2(x * static_cast<float>(drawableWidth_) - static_cast<float>(view.x),
+                (1.0f - y) * static_cast<float>(drawableHeight_) - static_cast<float>(view.y));
+  };
+  // A press on a bar is no press on the game; moves and releases still come, so a drag that
+  // leaves the view ends where it should.
+  auto inView = [view](const Vec2& p) {
+    return p.x >= 0.0f && p.y >= 0.0f && p.x < static_cast<float>(view.width) && p.y < static_cast<float>(view.height);
   };
   switch (e.type) {
     case SDL_QUIT:
@@ -294,7 +311,8 @@ void Window::HandleEvent(const void* sdlEvent, World& world) {
       // Touches arrive as finger events; SDL's mouse copies of them would count twice.
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
       if (e.type == SDL_MOUSEBUTTONDOWN) {
-        sink->PointerDown(0, pixel(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        const Vec2 at = pixel(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        if (inView(at)) sink->PointerDown(0, at);
       } else {
         sink->PointerUp(0, pixel(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
       }
@@ -307,7 +325,8 @@ void Window::HandleEvent(const void* sdlEvent, World& world) {
       sink->Scroll(Vec2(e.wheel.preciseX, e.wheel.preciseY));
       break;
     case SDL_FINGERDOWN:
-      sink->PointerDown(devices_->FingerPointer(e.tfinger.fingerId, true), fingerPixel(e.tfinger.x, e.tfinger.y));
+      if (const Vec2 at = fingerPixel(e.tfinger.x, e.tfinger.y); inView(at))
+        sink->PointerDown(devices_->FingerPointer(e.tfinger.fingerId, true), at);
       break;
     case SDL_FINGERMOTION:
       if (const int id = devices_->FingerPointer(e.tfinger.fingerId, false); id > 0)

@@ -14,6 +14,9 @@ struct WindowOptions {
   // Portrait by default; shrunk (keeping the shape) to fit the display's usable area.
   int width = 540;
   int height = 1200;
+  // The size's shape filling most of the display's usable area instead, grown or shrunk: the
+  // size a player gets who asks for none.
+  bool fitToDisplay = false;
   // Draws without showing anything: SDL's offscreen driver (EGL, no display server needed).
   bool offscreen = false;
   bool vsync = true;
@@ -43,6 +46,12 @@ class Window {
   void SetEventFilter(EventFilter filter) { filter_ = std::move(filter); }
   SDL_Window* sdlWindow() const { return window_; }
   void* glContext() const { return context_; }
+  // The window size for `width` x `height` on a display whose usable area is `areaWidth` x
+  // `areaHeight`: the same shape, at most kShareOfDisplay of the area (room for the title bar and
+  // the panels), shrunk only, or grown to that with `grow`; never below kMinimumSize.
+  static constexpr float kShareOfDisplay = 0.9f;
+  static constexpr int kMinimumSize = 240;
+  static void FitToArea(int& width, int& height, int areaWidth, int areaHeight, bool grow);
 
   int drawableWidth() const { return drawableWidth_; }
   int drawableHeight() const { return drawableHeight_; }
@@ -59,6 +68,7 @@ class Window {
   std::string driver_;
   int drawableWidth_ = 0;
   int drawableHeight_ = 0;
+  int windowWidth_ = 0;
   int windowHeight_ = 0;
   float pixelScale_ = 1.0f;
   EventFilter filter_;

@@ -22,13 +22,21 @@ struct TimeState {
   bool inPhysicsStep = false;
 };
 
-// The drawable size: the window sets it every frame; headless runs keep the size they set.
+// The game's view inside the drawable: the window sets it every frame; headless runs keep the
+// size they set. The view is the whole drawable unless the drawable's shape passes the limits.
 struct ScreenState {
   static constexpr int kDefaultWidth = 540;
   static constexpr int kDefaultHeight = 1200;
   int width = kDefaultWidth;
   int height = kDefaultHeight;
   float pixelScale = 1.0f;
+  int viewX = 0;  // the view's bottom-left corner in the drawable
+  int viewY = 0;
+  int surfaceWidth = kDefaultWidth;  // the whole drawable
+  int surfaceHeight = kDefaultHeight;
+  float narrowestAspect = 0.0f;  // width / height; 0 for no limit
+  float widestAspect = 0.0f;
+  float uiScale = 1.0f;  // the player's size of the screen-space interface
 };
 
 // The run-time state of one world: its clock, its screen, and the systems of the engine's

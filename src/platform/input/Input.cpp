@@ -102,8 +102,35 @@ bool Input::GetGamepadButtonDown(GamepadButton button) {
 bool Input::Rebind(std::string_view button, std::vector<KeyCode> keys) {
   if (!Active()) return false;
   Active()->bindings_.Bind(button, std::move(keys));
-  return Active()->bindingsPath_.empty() || Active()->bindings_.Save(Active()->bindingsPath_);
+  return Active()->SaveBindings();
 }
+
+bool Input::Assign(std::string_view button, KeyCode key, std::string* takenFrom) {
+  if (!Active()) return false;
+  std::string from = Active()->bindings_.Assign(button, key);
+  if (takenFrom) *takenFrom = std::move(from);
+  return Active()->SaveBindings();
+}
+
+bool Input::ResetKeys() {
+  if (!Active()) return false;
+  Active()->bindings_.ResetKeys();
+  return Active()->SaveBindings();
+}
+
+bool Input::SaveBindings() const { return bindingsPath_.empty() || bindings_.Save(bindingsPath_); }
+
+bool Input::CaptureNextKey(std::function<void(KeyCode)> onKey) {
+  if (!Active()) return false;
+  Active()->keyCapture_ = std::move(onKey);
+  return true;
+}
+
+void Input::CancelKeyCapture() {
+  if (Active()) Active()->keyCapture_ = nullptr;
+}
+
+bool Input::capturingKey() { return Active() && Active()->keyCapture_ != nullptr; }
 
 void Input::WarnUnknownAxis(std::string_view name) {
   if (std::find(warnedAxes_.begin(), warnedAxes_.end(), name) != warnedAxes_.end()) return;
@@ -245,6 +272,13 @@ void Input::ApplyPointerUp(int id, const Vec2& pixel) {
 }
 
 void Input::ApplyKeyDown(KeyCode key) {
+  if (keyCapture_) {
+    // Moved out first: the handler may wait for another key.
+    const std::function<void(KeyCode)> onKey = std::move(keyCapture_);
+    keyCapture_ = nullptr;
+    onKey(key);
+    return;
+  }
   if (interceptor_ && interceptor_->WantsKeyboard()) {
     interceptor_->KeyDown(key);
     return;

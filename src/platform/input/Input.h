@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <bitset>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +61,17 @@ class Input final : public InputSink {
   // file could not be written or there is no input.
   static bool Rebind(std::string_view button, std::vector<KeyCode> keys);
 
+  // A player's rebinding (InputBindings::Assign), applied at once and written to the bindings
+  // file. `takenFrom` receives the button the key was taken from, if any. False when the file
+  // could not be written (the new keys still hold for this run) or there is no input.
+  static bool Assign(std::string_view button, KeyCode key, std::string* takenFrom = nullptr);
+  // Every button back to its default keys, written to the file.
+  static bool ResetKeys();
+  // The next key pressed goes to `onKey` and not to the game or the interface (a settings screen
+  // waiting for the key to bind); a later call replaces the waiting one. False without input.
+  static bool CaptureNextKey(std::function<void(KeyCode)> onKey);
+  static void CancelKeyCapture();
+  static bool capturingKey();
   // Reads (or creates) the bindings file; without this the defaults apply and nothing is written.
   void LoadBindings(const std::string& path);
   // The file in the data folder.
@@ -126,8 +138,11 @@ class Input final : public InputSink {
   void AddScript(ScriptedInput& script);
   void RemoveScript(ScriptedInput& script);
 
+  bool SaveBindings() const;
+
   InputBindings bindings_ = InputBindings::Defaults();
   std::string bindingsPath_;
+  std::function<void(KeyCode)> keyCapture_;
   InputInterceptor* interceptor_ = nullptr;
 
   std::vector<Event> queue_;

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "platform/core/Log.h"
 #include "platform/input/KeyNames.h"
 #include "platform/reflect/Data.h"
@@ -77,6 +79,37 @@ void InputBindings::Bind(std::string_view button, std::vector<KeyCode> keys) {
     found->second = std::move(keys);
   else
     buttons_.emplace(std::string(button), std::move(keys));
+}
+
+bool InputBindings::CanAssign(KeyCode key) { return key != KeyCode::Escape && !KeyName(key).empty(); }
+
+std::string InputBindings::Assign(std::string_view button, KeyCode key) {
+  if (!CanAssign(key)) return {};
+  std::vector<KeyCode> keys = KeysFor(button);
+  if (std::find(keys.begin(), keys.end(), key) != keys.end()) return {};  // already one of its keys
+  // Escape keeps its place (it pauses and cancels wherever a player looks for it); the new key
+  // takes the first other one.
+  std::optional<KeyCode> replaced;
+  const auto slot = std::find_if(keys.begin(), keys.end(), [](KeyCode k) { return k != KeyCode::Escape; });
+  if (slot == keys.end()) {
+    keys.push_back(key);
+  } else {
+    replaced = *slot;
+    *slot = key;
+  }
+  std::string takenFrom;
+  for (auto& [name, others] : buttons_) {
+    if (name == button) continue;
+    const auto found = std::find(others.begin(), others.end(), key);
+    if (found == others.end()) continue;
+    takenFrom = name;
+    if (replaced && std::find(others.begin(), others.end(), *replaced) == others.end())
+      *found = *replaced;
+    else
+      others.erase(found);
+  }
+  Bind(button, std::move(keys));
+  return takenFrom;
 }
 
 std::string InputBindings::ToText() const {

@@ -41,6 +41,15 @@ class InputBindings {
   // Empty for a button nothing is bound to.
   const std::vector<KeyCode>& KeysFor(std::string_view button) const;
   void Bind(std::string_view button, std::vector<KeyCode> keys);
+  // A player's rebinding: `key` becomes the first key of `button`, in place of the one there, and
+  // the button's other keys stay; Escape is never replaced (the new key takes the next place). A key does one thing, so a button that had `key` loses it and
+  // takes the replaced key in its place (the two swap). Returns the button `key` was taken
+  // from, empty when it was free. False from CanAssign: nothing changes.
+  std::string Assign(std::string_view button, KeyCode key);
+  // Escape stays the key that cancels a rebinding, and a key without a name cannot be written.
+  static bool CanAssign(KeyCode key);
+  // Every button back to its default keys; the tuning stays.
+  void ResetKeys() { buttons_ = Defaults().buttons_; }
 
   // Seconds a key-driven axis takes from rest to full deflection, and back.
   float keyRampSeconds() const { return keyRampSeconds_; }

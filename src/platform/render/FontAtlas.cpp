@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <iterator>
+#include <unordered_map>
 
 #include "platform/core/Log.h"
 
@@ -15,8 +17,18 @@ namespace engine {
 
 namespace {
 constexpr int kAtlasWidth = 2048;
-constexpr int kAtlasHeight = 1024;
+constexpr int kAtlasHeight = 2048;
+// The rows [0, kBakedRows) hold every glyph at kBakeSize, packed at load; the rows below are
+// the cache of glyphs rasterised at the sizes texts are drawn at.
+constexpr int kBakedRows = 1024;
 constexpr int kPadding = 2;
+// Drawn sizes round up to a few sizes (whole pixels up to kExactUpTo, then steps of about 6 %),
+// so that a growing text does not rasterise every size it passes; a glyph never shrinks by more
+// than a step, which keeps it sharp. Past kLargestRaster the largest is scaled up.
+constexpr float kExactUpTo = 24.0f;
+constexpr float kRasterStep = 1.06f;
+constexpr float kSmallestRaster = 6.0f;
+constexpr float kLargestRaster = 192.0f;
 constexpr const char* kRegularFallback = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kBoldFallback = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr float kItalicSlant = 0.2f;  // top edge shift per pixel of glyph height
@@ -168,12 +180,27 @@ class StyleStack {
 
 struct FontAtlas::Impl {
   std::array<Face, 2> faces;  // regular, bold
-  std::vector<std::uint8_t> pixels;
+  mutable std::vector<std::uint8_t> pixels;
   std::string regularFile;
   bool loaded = false;
   float ascent = 0.0f, descent = 0.0f, lineGap = 0.0f;  // of the regular face, in font units
   mutable std::vector<Glyph> glyphs;
   mutable std::vector<Line> lines;
+
+  // A glyph rasterised at one size into the cache rows: its atlas rectangle and its box around
+  // the pen on the baseline, in that size's pixels (y down, as the font gives it).
+  struct Cached {
+    int x, y, width, height;
+    int boxLeft, boxTop;
+    bool fits;  // false when the cache was full: the baked glyph stands in
+  };
+  mutable std::unordered_map<std::uint64_t, Cached> cache;
+  mutable int shelfX = 0, shelfY = kBakedRows, shelfHeight = 0;
+  mutable bool cacheFull = false;
+  mutable std::uint64_t version = 1;
+
+  const Cached& Rasterised(int face, int codepoint, int pixels) const;
+  void ClearCache() const;
 
   void Load();
   bool LoadFace(Face& face, const std::string& path);
@@ -208,8 +235,9 @@ bool FontAtlas::Impl::LoadFace(Face& face, const std::string& path) {
 
 void FontAtlas::Impl::Pack() {
   pixels.assign(static_cast<std::size_t>(kAtlasWidth) * kAtlasHeight, 0);
+  cache.reserve(2048);
   stbtt_pack_context context;
-  stbtt_PackBegin(&context, pixels.data(), kAtlasWidth, kAtlasHeight, 0, kPadding, nullptr);
+  stbtt_PackBegin(&context, pixels.data(), kAtlasWidth, kBakedRows, 0, kPadding, nullptr);
   for (Face& face : faces) {
     if (!face.ok) continue;
     std::array<stbtt_pack_range, kRanges.size()> ranges{};
@@ -225,6 +253,44 @@ void FontAtlas::Impl::Pack() {
       Log::Warning("The font atlas is full; some characters will not show.");
   }
   stbtt_PackEnd(&context);
+}
+
+const FontAtlas::Impl::Cached& FontAtlas::Impl::Rasterised(int face, int codepoint, int pixels) const {
+  const std::uint64_t key = (static_cast<std::uint64_t>(face) << 48) | (static_cast<std::uint64_t>(pixels) << 32) |
+                            static_cast<std::uint32_t>(codepoint);
+  if (const auto found = cache.find(key); found != cache.end()) return found->second;
+  const stbtt_fontinfo& info = faces[static_cast<std::size_t>(face)].info;
+  const float scale = stbtt_ScaleForPixelHeight(&info, static_cast<float>(pixels));
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  stbtt_GetCodepointBitmapBox(&info, codepoint, scale, scale, &x0, &y0, &x1, &y1);
+  Cached glyph{0, 0, x1 - x0, y1 - y0, x0, y0, true};
+  if (shelfX + glyph.width + kPadding > kAtlasWidth) {  // the next shelf
+    shelfX = 0;
+    shelfY += shelfHeight + kPadding;
+    shelfHeight = 0;
+  }
+  if (shelfY + glyph.height + kPadding > kAtlasHeight || glyph.width + kPadding > kAtlasWidth) {
+    cacheFull = true;  // emptied before the next frame is laid out (BeginFrame)
+    glyph.fits = false;
+    return cache.emplace(key, glyph).first->second;
+  }
+  glyph.x = shelfX + kPadding / 2;
+  glyph.y = shelfY + kPadding / 2;
+  if (glyph.width > 0 && glyph.height > 0)
+    stbtt_MakeCodepointBitmap(&info, &this->pixels[static_cast<std::size_t>(glyph.y) * kAtlasWidth + glyph.x],
+                              glyph.width, glyph.height, kAtlasWidth, scale, scale, codepoint);
+  shelfX += glyph.width + kPadding;
+  shelfHeight = std::max(shelfHeight, glyph.height);
+  ++version;
+  return cache.emplace(key, glyph).first->second;
+}
+
+void FontAtlas::Impl::ClearCache() const {
+  std::fill(pixels.begin() + static_cast<std::ptrdiff_t>(kBakedRows) * kAtlasWidth, pixels.end(), std::uint8_t{0});
+  cache.clear();
+  shelfX = 0, shelfY = kBakedRows, shelfHeight = 0;
+  cacheFull = false;
+  ++version;
 }
 
 const stbtt_packedchar* FontAtlas::Impl::Find(int face, int codepoint) const {
@@ -309,6 +375,21 @@ FontAtlas& FontAtlas::Default() {
   return atlas;
 }
 
+int FontAtlas::RasterSize(float pixels) {
+  if (!(pixels > kSmallestRaster)) return static_cast<int>(kSmallestRaster);
+  if (pixels <= kExactUpTo) return static_cast<int>(std::ceil(pixels - 0.05f));
+  const float steps =
+      std::ceil(std::log(std::min(pixels, kLargestRaster) / kExactUpTo) / std::log(kRasterStep) - 1e-4f);
+  return std::min(static_cast<int>(std::ceil(kExactUpTo * std::pow(kRasterStep, steps) - 1e-3f)),
+                  static_cast<int>(kLargestRaster));
+}
+
+void FontAtlas::BeginFrame() {
+  if (impl_->cacheFull) impl_->ClearCache();
+}
+
+std::uint64_t FontAtlas::version() const { return impl_->version; }
+
 bool FontAtlas::loaded() const { return impl_->loaded; }
 int FontAtlas::width() const { return impl_->loaded ? kAtlasWidth : 0; }
 int FontAtlas::height() const { return impl_->loaded ? kAtlasHeight : 0; }
@@ -332,6 +413,8 @@ void FontAtlas::Layout(std::string_view text, const ScreenText& style, std::vect
   float baseline = blockTop - f.ascent * f.Scale(style.fontSize);
   const float inverseWidth = 1.0f / static_cast<float>(kAtlasWidth),
               inverseHeight = 1.0f / static_cast<float>(kAtlasHeight);
+  const float rasterScale = style.rasterScale > 0.0f && std::isfinite(style.rasterScale) ? style.rasterScale : 1.0f;
+  const bool snap = style.rasterScale == 1.0f;
   for (const Line& line : f.lines) {
     float pen = horizontal == 0   ? r.x
                 : horizontal == 1 ? r.x + (r.width - line.width) * 0.5f
@@ -340,13 +423,29 @@ void FontAtlas::Layout(std::string_view text, const ScreenText& style, std::vect
       const Glyph& g = f.glyphs[k];
       pen += g.kern;
       const stbtt_packedchar& p = *f.Find(g.face, g.codepoint);
-      const float s = g.size / kBakeSize;
       if (p.x1 > p.x0 && p.y1 > p.y0) {
-        const float top = baseline - p.yoff * s, bottom = baseline - p.yoff2 * s;
-        out.push_back({pen + p.xoff * s, bottom, pen + p.xoff2 * s, top, static_cast<float>(p.x0) * inverseWidth,
-                       static_cast<float>(p.y0) * inverseHeight, static_cast<float>(p.x1) * inverseWidth,
-                       static_cast<float>(p.y1) * inverseHeight, g.italic ? (top - bottom) * kItalicSlant : 0.0f,
-                       g.color});
+        const float drawn = g.size * rasterScale;  // the glyph's height in pixels on the screen
+        const int raster = RasterSize(drawn);
+        const Impl::Cached& c = f.Rasterised(g.face, g.codepoint, raster);
+        if (c.fits) {
+          // Screen text starts each glyph on a whole pixel, so that texels meet pixels one to one.
+          const float units = g.size / static_cast<float>(raster);  // layout units per raster pixel
+          const float x = snap ? std::round(pen) : pen, y = snap ? std::round(baseline) : baseline;
+          const float top = y - static_cast<float>(c.boxTop) * units;
+          const float bottom = y - static_cast<float>(c.boxTop + c.height) * units;
+          out.push_back(
+              {x + static_cast<float>(c.boxLeft) * units, bottom, x + static_cast<float>(c.boxLeft + c.width) * units,
+               top, static_cast<float>(c.x) * inverseWidth, static_cast<float>(c.y) * inverseHeight,
+               static_cast<float>(c.x + c.width) * inverseWidth, static_cast<float>(c.y + c.height) * inverseHeight,
+               g.italic ? (top - bottom) * kItalicSlant : 0.0f, g.color});
+        } else {
+          const float s = g.size / kBakeSize;
+          const float top = baseline - p.yoff * s, bottom = baseline - p.yoff2 * s;
+          out.push_back({pen + p.xoff * s, bottom, pen + p.xoff2 * s, top, static_cast<float>(p.x0) * inverseWidth,
+                         static_cast<float>(p.y0) * inverseHeight, static_cast<float>(p.x1) * inverseWidth,
+                         static_cast<float>(p.y1) * inverseHeight, g.italic ? (top - bottom) * kItalicSlant : 0.0f,
+                         g.color});
+        }
       }
       pen += g.advance;
     }

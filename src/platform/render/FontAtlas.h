@@ -20,11 +20,17 @@ struct GlyphQuad {
   Color color;
 };
 
-// The game's font, rasterised once into an atlas of alpha values: the regular and the bold
-// face of the sans-serif family fontconfig finds for "DejaVu Sans" (or the DejaVu files where
-// the fonts package puts them). Latin letters, digits, punctuation, Latin-1 and Latin
-// Extended-A, and a few symbols (dashes, quotes, arrows, the euro sign); other characters show
-// as '?'. Layout works without any GPU, so headless code can measure texts.
+// The game's font in an atlas of alpha values: the regular and the bold face of the sans-serif
+// family fontconfig finds for "DejaVu Sans" (or the DejaVu files where the fonts package puts
+// them). Latin letters, digits, punctuation, Latin-1 and Latin Extended-A, and a few symbols
+// (dashes, quotes, arrows, the euro sign); other characters show as '?'. Layout works without
+// any GPU, so headless code can measure texts.
+//
+// Every glyph is baked once at kBakeSize; laying a text out for drawing rasterises its glyphs
+// again at the pixel size they cover on the screen (RasterSize of the font size times the
+// style's rasterScale), so that text stays sharp at any window size and on HiDPI screens. Those
+// glyphs are cached in the atlas; when it is full, the baked glyphs stand in for the rest of the
+// frame and BeginFrame empties the cache before the next one.
 class FontAtlas {
  public:
   static constexpr float kBakeSize = 56.0f;  // pixel height glyphs are rasterised at
@@ -35,6 +41,14 @@ class FontAtlas {
   ~FontAtlas();
   FontAtlas(const FontAtlas&) = delete;
   FontAtlas& operator=(const FontAtlas&) = delete;
+
+  // The pixel size a glyph drawn `pixels` high is rasterised at: the whole pixel above it for
+  // small sizes, then one of a few steps at most 6 % larger, up to a largest size.
+  static int RasterSize(float pixels);
+  // Before the frame's texts are laid out for drawing.
+  void BeginFrame();
+  // Grows whenever pixels() changes.
+  std::uint64_t version() const;
 
   bool loaded() const;
   int width() const;

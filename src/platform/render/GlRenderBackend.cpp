@@ -224,7 +224,7 @@ void GlRenderBackend::Impl::ShadowPass(const RenderFrame& frame, RenderStats& st
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, frame.width, frame.height);
+  glViewport(frame.viewX, frame.viewY, frame.width, frame.height);
 }
 
 void GlRenderBackend::Impl::MeshPass(const RenderFrame& frame, bool transparent, RenderStats& stats) {
@@ -320,12 +320,23 @@ const std::string& GlRenderBackend::rendererName() const { return impl_->rendere
 void GlRenderBackend::Draw(const RenderFrame& frame, const ScreenDrawList& screen) {
   stats_ = {};
   Impl& gl = *impl_;
-  gl.width = frame.width, gl.height = frame.height;
-  glViewport(0, 0, frame.width, frame.height);
+  gl.width = frame.surfaceWidth > 0 ? frame.surfaceWidth : frame.width;
+  gl.height = frame.surfaceHeight > 0 ? frame.surfaceHeight : frame.height;
+  glDepthMask(GL_TRUE);
+  glDisable(GL_SCISSOR_TEST);
+  const bool boxed = frame.width < gl.width || frame.height < gl.height;
+  if (boxed) {  // the bars beside the view
+    glViewport(0, 0, gl.width, gl.height);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glScissor(frame.viewX, frame.viewY, frame.width, frame.height);
+    glEnable(GL_SCISSOR_TEST);
+  }
+  glViewport(frame.viewX, frame.viewY, frame.width, frame.height);
   const Color clear = frame.camera.present ? frame.camera.background : Color::Black();
   glClearColor(clear.r, clear.g, clear.b, 1.0f);
-  glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);  // drawing stays inside the viewport by itself
   if (frame.camera.present) {
     Upload(gl.instanceBuffer, frame.instances);
     Upload(gl.decalBuffer, frame.decals);

@@ -2,7 +2,9 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 
 #include "platform/render/GlShaders.h"
@@ -66,9 +68,33 @@ void GlScreenRenderer::AddQuad(const ScreenQuad& q) {
   AddCorners({corner(0, 0), corner(1, 0), corner(1, 1), corner(0, 1)});
 }
 
-void GlScreenRenderer::AddText(const ScreenDrawList& list, const ScreenDrawList::TextRun& run) {
+namespace {
+// Screen pixels per unit of a world-space canvas at the middle of `rect`, from how far apart
+// two points one unit apart land on the screen.
+float PixelsPerUnit(const Mat4& toClip, const PixelRect& rect, const RenderFrame& frame) {
+  const Vec2 middle(rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f);
+  const Vec4 a = toClip * Vec4(middle, 0.0f, 1.0f);
+  const Vec4 up = toClip * Vec4(middle + Vec2(0.0f, 1.0f), 0.0f, 1.0f);
+  const Vec4 right = toClip * Vec4(middle + Vec2(1.0f, 0.0f), 0.0f, 1.0f);
+  if (a.w <= 0.0f || up.w <= 0.0f || right.w <= 0.0f) return 1.0f;  // behind the camera: drawn nowhere
+  const Vec2 half(static_cast<float>(frame.width) * 0.5f, static_cast<float>(frame.height) * 0.5f);
+  const Vec2 at = Vec2(a) / a.w * half;
+  const float scale =
+      std::max(glm::length(Vec2(up) / up.w * half - at), glm::length(Vec2(right) / right.w * half - at));
+  return std::isfinite(scale) && scale > 0.0f ? scale : 1.0f;
+}
+}  // namespace
+
+void GlScreenRenderer::AddText(const ScreenDrawList& list, const ScreenDrawList::TextRun& run, const Mat4* toClip,
+                               const RenderFrame& frame) {
   glyphs_.clear();
-  FontAtlas::Default().Layout(list.TextOf(run), run.style, glyphs_);
+  if (toClip) {
+    ScreenText style = run.style;
+    style.rasterScale = PixelsPerUnit(*toClip, style.rect, frame);
+    FontAtlas::Default().Layout(list.TextOf(run), style, glyphs_);
+  } else {
+    FontAtlas::Default().Layout(list.TextOf(run), run.style, glyphs_);
+  }
   for (const GlyphQuad& g : glyphs_) {
     auto corner = [&](float x, float y, float u, float v) {
       return Vertex{x, y, 0.0f, u, v, g.color, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f};
@@ -82,16 +108,21 @@ void GlScreenRenderer::Draw(const ScreenDrawList& list, const RenderFrame& frame
                             RenderStats& stats) {
   SplitScreenBatches(list, batches_);
   if (batches_.empty()) return;
+  FontAtlas::Default().BeginFrame();
   vertices_.clear();
   batchEnds_.clear();
   for (const ScreenBatch& batch : batches_) {
+    const bool world = batch.canvas >= 0;
+    const Mat4 toClip =
+        world ? frame.camera.viewProjection * list.worldCanvases()[static_cast<std::size_t>(batch.canvas)].model
+              : Mat4(1.0f);
     for (std::uint32_t i = batch.firstItem; i < batch.firstItem + batch.itemCount; ++i) {
       const ScreenDrawList::Item& item = list.items()[i];
       if (ScreenItemShowsNothing(list, item)) continue;
       if (item.kind == ScreenDrawList::ItemKind::Quad) {
         AddQuad(list.quads()[item.index]);
       } else {
-        AddText(list, list.texts()[item.index]);
+        AddText(list, list.texts()[item.index], world && frame.camera.present ? &toClip : nullptr, frame);
       }
     }
     batchEnds_.push_back(vertices_.size());

@@ -37,7 +37,9 @@ class GlScreenRenderer {
   };
 
   void AddQuad(const ScreenQuad& quad);
-  void AddText(const ScreenDrawList& list, const ScreenDrawList::TextRun& run);
+  // `toClip` places a world-space canvas's units in clip space; nullptr for screen space.
+  void AddText(const ScreenDrawList& list, const ScreenDrawList::TextRun& run, const Mat4* toClip,
+               const RenderFrame& frame);
   void AddCorners(const std::array<Vertex, 4>& corners);
 
   GlProgram program_;

@@ -8,14 +8,16 @@
 namespace engine {
 
 namespace {
-GLuint Upload(GLuint name, int width, int height, GLenum format, const std::uint8_t* pixels) {
+// Glyphs are rasterised at the size they are drawn, so the font needs no smaller levels (which
+// would also blur neighbouring glyphs of the atlas into each other).
+GLuint Upload(GLuint name, int width, int height, GLenum format, const std::uint8_t* pixels, bool mipmaps = true) {
   if (!name) glGenTextures(1, &name);
   glBindTexture(GL_TEXTURE_2D, name);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   const GLint internal = format == GL_RED ? GL_R8 : GL_RGBA8;
   glTexImage2D(GL_TEXTURE_2D, 0, internal, width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
-  glGenerateMipmap(GL_TEXTURE_2D);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -53,7 +55,10 @@ unsigned GlTextureCache::Get(std::uint32_t id) {
 unsigned GlTextureCache::Font() {
   const FontAtlas& atlas = FontAtlas::Default();
   if (!atlas.loaded()) return White();
-  if (!font_) font_ = Upload(0, atlas.width(), atlas.height(), GL_RED, atlas.pixels().data());
+  if (!font_ || fontVersion_ != atlas.version()) {
+    font_ = Upload(font_, atlas.width(), atlas.height(), GL_RED, atlas.pixels().data(), false);
+    fontVersion_ = atlas.version();
+  }
   return font_;
 }
 

@@ -27,6 +27,7 @@ class GlTextureCache {
   std::vector<Entry> entries_;  // by id - 1
   unsigned white_ = 0;
   unsigned font_ = 0;
+  std::uint64_t fontVersion_ = 0;
 };
 
 }  // namespace engine

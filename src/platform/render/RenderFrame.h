@@ -68,8 +68,13 @@ struct FrameLight {
 // Batches come in drawing order: opaque ones first (grouped by mesh and material), then
 // transparent ones back to front. Storage is kept from frame to frame.
 struct RenderFrame {
-  int width = 1;
+  int width = 1;  // the view
   int height = 1;
+  // Where the view lies in the drawable and the drawable's size; outside the view are bars.
+  int viewX = 0;
+  int viewY = 0;
+  int surfaceWidth = 0;  // 0: the view's size
+  int surfaceHeight = 0;
   FrameCamera camera;
   FrameLight light;
   std::vector<MeshInstance> instances;

@@ -5,7 +5,14 @@
 
 namespace engine {
 
-void RenderSystem::Gather() { builder_.Build(Screen::width(), Screen::height(), frame_); }
+void RenderSystem::Gather() {
+  builder_.Build(Screen::width(), Screen::height(), frame_);
+  const ViewBox view = Screen::view();
+  frame_.viewX = view.x;
+  frame_.viewY = view.y;
+  frame_.surfaceWidth = Screen::surfaceWidth();
+  frame_.surfaceHeight = Screen::surfaceHeight();
+}
 
 void RenderSystem::Render() {
   ScreenDrawList& screen = ScreenDrawList::Main();

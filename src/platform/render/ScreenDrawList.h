@@ -62,6 +62,9 @@ struct ScreenText {
   TextAlign align = TextAlign::MiddleCenter;
   bool wrap = false;
   bool richText = false;
+  // Screen pixels per unit of the rect where the text is drawn (1 on a screen-space canvas; a
+  // world-space label's depends on how near it is): the glyphs are rasterised for that size.
+  float rasterScale = 1.0f;
 };
 
 // What the UI draws this frame over the 3D scene, in painter's order: every item in the order

@@ -32,7 +32,9 @@ float Canvas::scaleFactor() const {
   if (renderMode_ != RenderMode::ScreenSpace) return 1.0f;
   const CanvasScaler* scaler = sceneObject().GetComponent<CanvasScaler>();
   if (!scaler || !scaler->enabled()) return 1.0f;
-  const float scale = scaler->ScaleFactorFor(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+  const float scale =
+      scaler->ScaleFactorFor(static_cast<float>(Screen::width()), static_cast<float>(Screen::height())) *
+      Screen::uiScale();
   return scale > 0.0f ? scale : 1.0f;
 }
 

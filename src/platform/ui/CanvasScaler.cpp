@@ -1,5 +1,6 @@
 #include "platform/ui/CanvasScaler.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/reflect/Type.h"
@@ -15,12 +16,14 @@ float CanvasScaler::ScaleFactorFor(float screenWidth, float screenHeight) const 
   // Blending the logarithms keeps a screen twice as wide and half as high at scale 1 for 0.5.
   const float byWidth = std::log2(screenWidth / referenceResolution_.x);
   const float byHeight = std::log2(screenHeight / referenceResolution_.y);
+  if (screenMatch_ == ScreenMatchMode::Expand) return std::exp2(std::min(byWidth, byHeight));
   return std::exp2(byWidth + (byHeight - byWidth) * Clamp01(match_));
 }
 
 void CanvasScaler::Describe(reflect::TypeBuilder<CanvasScaler>& type) {
   type.Field("mode", &CanvasScaler::mode_)
       .Field("referenceResolution", &CanvasScaler::referenceResolution_)
+      .Field("screenMatchMode", &CanvasScaler::screenMatch_)
       .Field("matchWidthOrHeight", &CanvasScaler::match_)
       .Field("constantScaleFactor", &CanvasScaler::constantScale_);
 }

@@ -147,4 +147,77 @@ TEST_F(WindowTest, AnEventTheFilterTakesReachesOnlyTheFilter) {
   EXPECT_EQ(std::count(seen.begin(), seen.end(), Uint32{SDL_QUIT}), 1);
   EXPECT_TRUE(world().quitRequested());
   window_->SetEventFilter(nullptr);
+namespace {
+struct SizeCase {
+  const char* name;
+  int width, height;  // asked for
+  int areaWidth, areaHeight;
+  bool grow;
+  int expectedWidth, expectedHeight;
+};
+
+// The default window on the displays players have, and a size asked for on the command line.
+const SizeCase kSizes[] = {
+    {"grown on a full-HD monitor", 540, 1200, 1920, 1050, true, 425, 945},
+    {"grown on a 4K monitor", 540, 1200, 3840, 2130, true, 863, 1917},
+    {"portrait monitor: limited by the height", 540, 1200, 1080, 1870, true, 757, 1683},
+    {"narrow display: limited by the width", 540, 1200, 500, 2000, true, 450, 1000},
+    {"asked-for size that fits stays", 800, 600, 1920, 1050, false, 800, 600},
+    {"asked-for size too big shrinks, same shape", 1080, 2400, 1920, 1050, false, 425, 945},
+    {"tiny display keeps the smallest usable window", 540, 1200, 200, 200, true, 240, 240},
+    {"no display information", 540, 1200, 0, 0, true, 540, 1200},
+};
+}  // namespace
+
+TEST(WindowSize, TheWindowFillsMostOfTheDisplayInTheGamesShape) {
+  for (const SizeCase& c : kSizes) {
+    SCOPED_TRACE(c.name);
+    int width = c.width, height = c.height;
+    Window::FitToArea(width, height, c.areaWidth, c.areaHeight, c.grow);
+    EXPECT_EQ(width, c.expectedWidth);
+    EXPECT_EQ(height, c.expectedHeight);
+  }
+}
+
+TEST_F(WindowTest, ABoxedViewTakesPointersInItsOwnPixelsAndIgnoresPressesOnTheBars) {
+  window_.reset();
+  Screen::SetAspectLimits(0.25f, 1.0f);
+  std::string error;
+  window_ = Window::Open({.width = 600, .height = 200, .offscreen = true}, error);
+  ASSERT_NE(window_, nullptr) << error;
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  EXPECT_EQ(Screen::width(), 200);
+  EXPECT_EQ(Screen::height(), 200);
+  EXPECT_EQ(Screen::view().x, 200);
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN, e.button.button = SDL_BUTTON_LEFT, e.button.x = 100, e.button.y = 50;
+  Push(e);  // on the left bar
+  e.button.x = 250;
+  Push(e);
+  e = {};
+  e.type = SDL_MOUSEBUTTONUP, e.button.button = SDL_BUTTON_LEFT, e.button.x = 500, e.button.y = 50;
+  Push(e);  // dragged out onto the right bar: the release still comes
+  window_->PumpEvents(world());
+  const std::vector<std::string> expected = {"down 0 50,150", "up 0 300,150"};
+  EXPECT_EQ(sink_.events, expected);
+  Screen::SetAspectLimits(0.0f, 0.0f);
+}
+
+TEST_F(WindowTest, ResizingTheWindowRefitsTheViewOnTheNextPump) {
+  Screen::SetAspectLimits(0.25f, 1.0f);
+  SDL_Window* sdl = SDL_GL_GetCurrentWindow();
+  ASSERT_NE(sdl, nullptr);
+  const struct {
+    int width, height;
+    ViewBox view;
+  } sizes[] = {{300, 300, {0, 0, 300, 300}}, {900, 300, {300, 0, 300, 300}}, {100, 800, {0, 200, 100, 400}}};
+  for (const auto& s : sizes) {
+    SDL_SetWindowSize(sdl, s.width, s.height);
+    window_->PumpEvents(world());
+    EXPECT_EQ(Screen::surfaceWidth(), s.width);
+    EXPECT_EQ(Screen::surfaceHeight(), s.height);
+    EXPECT_EQ(Screen::view(), s.view) << s.width << " x " << s.height;
+  }
+  Screen::SetAspectLimits(0.0f, 0.0f);
 }

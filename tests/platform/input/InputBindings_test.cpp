@@ -140,4 +140,111 @@ TEST_F(InputBindingsTest, WithoutALoadedFileNothingIsWritten) {
   EXPECT_FALSE(Files::FileExists(Path()));
 }
 
+struct AssignCase {
+  const char* what;
+  const char* button;
+  KeyCode key;
+  const char* takenFrom;
+  // The keys of Up and Down afterwards (the defaults are W / UpArrow and S / DownArrow).
+  std::vector<KeyCode> up, down;
+};
+
+TEST(InputBindingsAssign, TheNewKeyLeadsItsButtonAndAKeyTakenFromAnotherSwaps) {
+  const AssignCase cases[] = {
+      {"a free key replaces the first",
+       "Up",
+       KeyCode::I,
+       "",
+       {KeyCode::I, KeyCode::UpArrow},
+       {KeyCode::S, KeyCode::DownArrow}},
+      {"a key of another button swaps with the replaced one",
+       "Up",
+       KeyCode::S,
+       "Down",
+       {KeyCode::S, KeyCode::UpArrow},
+       {KeyCode::W, KeyCode::DownArrow}},
+      {"a key the button has already changes nothing",
+       "Up",
+       KeyCode::UpArrow,
+       "",
+       {KeyCode::W, KeyCode::UpArrow},
+       {KeyCode::S, KeyCode::DownArrow}},
+      {"Escape stays the cancel key",
+       "Up",
+       KeyCode::Escape,
+       "",
+       {KeyCode::W, KeyCode::UpArrow},
+       {KeyCode::S, KeyCode::DownArrow}},
+      {"a key without a name cannot be written",
+       "Up",
+       KeyCode::Unknown,
+       "",
+       {KeyCode::W, KeyCode::UpArrow},
+       {KeyCode::S, KeyCode::DownArrow}},
+  };
+  for (const AssignCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    InputBindings bindings = InputBindings::Defaults();
+    EXPECT_EQ(bindings.Assign(c.button, c.key), c.takenFrom);
+    EXPECT_EQ(bindings.KeysFor("Up"), c.up);
+    EXPECT_EQ(bindings.KeysFor("Down"), c.down);
+  }
+}
+
+TEST(InputBindingsAssign, TheSwappedKeyIsNotDoubledAndAnEmptyButtonTakesTheKeyAlone) {
+  InputBindings bindings = InputBindings::Defaults();
+  bindings.Bind("Push", {KeyCode::Space, KeyCode::W});
+  // Up gives W in the swap, but Push has W already: it keeps one.
+  EXPECT_EQ(bindings.Assign("Up", KeyCode::Space), "Push");
+  EXPECT_EQ(bindings.KeysFor("Up"), (std::vector<KeyCode>{KeyCode::Space, KeyCode::UpArrow}));
+  EXPECT_EQ(bindings.KeysFor("Push"), std::vector<KeyCode>{KeyCode::W}) << "W once, not twice";
+
+  bindings.Bind("Push", {});
+  EXPECT_EQ(bindings.Assign("Push", KeyCode::J), "");
+  EXPECT_EQ(bindings.KeysFor("Push"), std::vector<KeyCode>{KeyCode::J});
+
+  // Pause keeps Escape: the new key takes P's place.
+  EXPECT_EQ(bindings.Assign("Pause", KeyCode::K), "");
+  EXPECT_EQ(bindings.KeysFor("Pause"), (std::vector<KeyCode>{KeyCode::Escape, KeyCode::K}));
+
+  bindings.ResetKeys();
+  EXPECT_EQ(bindings.buttons(), InputBindings::Defaults().buttons());
+}
+
+TEST_F(InputBindingsTest, ACapturedKeyGoesToTheWaitingScreenNotToTheGameAndTheRebindingIsSavedAtOnce) {
+  world().input().LoadBindings();
+  std::vector<KeyCode> captured;
+  ASSERT_TRUE(Input::CaptureNextKey([&](KeyCode key) {
+    captured.push_back(key);
+    EXPECT_TRUE(Input::Assign(InputBindings::kUp, key));
+  }));
+  world().input().KeyDown(KeyCode::I);
+  Frames(1);
+  EXPECT_EQ(captured, std::vector<KeyCode>{KeyCode::I});
+  EXPECT_FALSE(Input::capturingKey()) << "one key only";
+  EXPECT_FALSE(Input::GetKey(KeyCode::I)) << "the game never saw the press";
+  world().input().KeyUp(KeyCode::I);
+  Frames(1);
+  EXPECT_FALSE(Input::GetKeyUp(KeyCode::I));
+
+  const std::optional<InputBindings> saved = InputBindings::FromText(*Files::ReadFile(Path()), nullptr);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->KeysFor("Up"), (std::vector<KeyCode>{KeyCode::I, KeyCode::UpArrow}));
+  world().input().KeyDown(KeyCode::I);
+  Frames(10);
+  EXPECT_EQ(Input::GetAxis("Vertical"), 1.0f) << "the new key moves at once";
+
+  // A cancelled wait lets the next key through to the game.
+  ASSERT_TRUE(Input::CaptureNextKey([&](KeyCode key) { captured.push_back(key); }));
+  Input::CancelKeyCapture();
+  world().input().KeyDown(KeyCode::P);
+  Frames(1);
+  EXPECT_EQ(captured.size(), 1u);
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::P));
+
+  EXPECT_TRUE(Input::ResetKeys());
+  EXPECT_EQ(InputBindings::FromText(*Files::ReadFile(Path()), nullptr)->KeysFor("Up"),
+            (std::vector<KeyCode>{KeyCode::W, KeyCode::UpArrow}));
+}
+
 }  // namespace

@@ -108,3 +108,90 @@ TEST_F(FontAtlasTest, RichTextTagsStyleTheGlyphsAndOthersShow) {
   EXPECT_EQ(Lay("<b>A</b>", plain).size(), 8u);
   EXPECT_EQ(Lay("\xE4\xB8\xAD", plain).size(), 1u) << "a character the atlas lacks shows as '?'";
 }
+
+TEST(FontRasterSize, SmallTextIsRasterisedToTheWholePixelAndLargerTextInFewStepsNeverMuchSmaller) {
+  struct Case {
+    float drawn;
+    int atLeast, atMost;
+  };
+  const Case cases[] = {
+      {0.0f, 6, 6},    {3.0f, 6, 6},    {12.0f, 12, 12},    {12.3f, 13, 13},    {24.0f, 24, 24},
+      {30.0f, 29, 32}, {56.0f, 53, 60}, {112.0f, 106, 119}, {400.0f, 192, 192},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.drawn);
+    const int size = FontAtlas::RasterSize(c.drawn);
+    EXPECT_GE(size, c.atLeast);
+    EXPECT_LE(size, c.atMost);
+  }
+  // Growing text passes few sizes, so a tweened label does not fill the atlas.
+  int sizes = 0, last = 0;
+  for (float drawn = 24.0f; drawn <= 192.0f; drawn += 0.25f)
+    if (const int size = FontAtlas::RasterSize(drawn); size != last) ++sizes, last = size;
+  EXPECT_LT(sizes, 40);
+}
+
+TEST_F(FontAtlasTest, GlyphsAreRasterisedAtThePixelSizeTheyCoverSoHiDpiTextStaysSharp) {
+  FontAtlas& font = FontAtlas::Default();
+  font.BeginFrame();
+  ScreenText style;
+  style.rect = {100.0f, 100.0f, 600.0f, 200.0f};
+  const float texelHeight = 1.0f / static_cast<float>(font.height());
+  // The texels of the tallest glyph and the pixels it covers.
+  auto tallest = [&](const std::vector<GlyphQuad>& glyphs) {
+    float texels = 0.0f, pixels = 0.0f;
+    for (const GlyphQuad& g : glyphs)
+      if ((g.v1 - g.v0) / texelHeight > texels) texels = (g.v1 - g.v0) / texelHeight, pixels = g.top - g.bottom;
+    return std::pair(texels, pixels);
+  };
+
+  // A whole-pixel size on a screen canvas: one texel to one pixel, each glyph on whole pixels.
+  style.fontSize = 20.0f;
+  const std::vector<GlyphQuad> screen = Lay("Wave 12", style);
+  ASSERT_FALSE(screen.empty());
+  const auto [texels, pixels] = tallest(screen);
+  EXPECT_NEAR(texels, pixels, 1e-3f);
+  for (const GlyphQuad& g : screen) EXPECT_NEAR(g.left, std::round(g.left), 1e-3f) << "glyphs start on whole pixels";
+
+  // Any other size: rasterised at most a step larger, never smaller, than it is drawn.
+  style.fontSize = 37.0f;
+  const auto [texels37, pixels37] = tallest(Lay("Wave 12", style));
+  EXPECT_GE(texels37, pixels37 - 1e-3f);
+  EXPECT_LE(texels37, pixels37 * 1.07f);
+
+  // The same text covering twice the pixels (a HiDPI screen, a near world label): the same
+  // layout, twice the texels.
+  style.fontSize = 20.0f;
+  style.rasterScale = 2.0f;
+  const std::vector<GlyphQuad> sharp = Lay("Wave 12", style);
+  ASSERT_EQ(sharp.size(), screen.size());
+  EXPECT_NEAR(sharp.back().right, screen.back().right, 1.0f) << "layout does not depend on the raster";
+  EXPECT_NEAR(tallest(sharp).first, 2.0f * texels, 0.07f * 2.0f * texels);
+
+  // Laying out again reuses the cached glyphs: the atlas does not change.
+  const std::uint64_t version = font.version();
+  Lay("Wave 12", style);
+  EXPECT_EQ(font.version(), version);
+}
+
+TEST_F(FontAtlasTest, AFullCacheFallsBackToTheBakedGlyphsAndEmptiesBeforeTheNextFrame) {
+  FontAtlas& font = FontAtlas::Default();
+  const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  ScreenText style;
+  style.rect = {0.0f, 0.0f, 20000.0f, 400.0f};
+  const std::size_t expected = Lay(alphabet, style).size();
+  bool sawFallback = false;
+  for (float size = 100.0f; size <= 192.0f && !sawFallback; size += 6.0f) {
+    style.fontSize = size;
+    const std::vector<GlyphQuad> glyphs = Lay(alphabet, style);
+    EXPECT_EQ(glyphs.size(), expected) << "every glyph still drawn at " << size;
+    // A baked glyph stands in from the upper rows of the atlas.
+    for (const GlyphQuad& g : glyphs) sawFallback |= g.v1 <= 0.5f && size > 60.0f;
+  }
+  ASSERT_TRUE(sawFallback) << "the cache never filled";
+  const std::uint64_t full = font.version();
+  font.BeginFrame();
+  EXPECT_GT(font.version(), full) << "the cache is emptied";
+  style.fontSize = 192.0f;
+  for (const GlyphQuad& g : Lay("A", style)) EXPECT_GT(g.v0, 0.5f) << "and glyphs are rasterised afresh";
+}

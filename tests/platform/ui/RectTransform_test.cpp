@@ -66,6 +66,38 @@ TEST_F(RectTransformTest, ScalerMatchesWidthHeightOrTheirGeometricBlend) {
   }
 }
 
+TEST_F(RectTransformTest, AnExpandingCanvasKeepsThePortraitLayoutWholeAndHiDpiKeepsItsUnits) {
+  struct Case {
+    const char* name;
+    int width, height;
+    float uiScale;
+    Vec2 units;  // the canvas's size in its own units
+  };
+  const Case cases[] = {
+      {"portrait reference", 1080, 2400, 1.0f, {1080, 2400}},
+      {"landscape: as tall as the reference", 1920, 1080, 1.0f, {4266.667f, 2400}},
+      {"taller phone: as wide as the reference", 1080, 2640, 1.0f, {1080, 2640}},
+      {"the same window on a HiDPI screen", 2160, 4800, 1.0f, {1080, 2400}},
+      {"large interface: fewer units, bigger elements", 1080, 2400, 1.25f, {864, 1920}},
+  };
+  Canvas& canvas = MakeCanvas();
+  CanvasScaler* scaler = canvas.sceneObject().GetComponent<CanvasScaler>();
+  ASSERT_NE(scaler, nullptr);
+  scaler->SetMode(CanvasScaler::Mode::ScaleWithScreenSize);
+  scaler->SetReferenceResolution({1080, 2400});
+  scaler->SetScreenMatchMode(CanvasScaler::ScreenMatchMode::Expand);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Screen::SetSize(c.width, c.height);
+    Screen::SetUiScale(c.uiScale);
+    Frames(1);
+    const Vec2 size = canvas.rectTransform().size();
+    EXPECT_NEAR(size.x, c.units.x, 0.01f);
+    EXPECT_NEAR(size.y, c.units.y, 0.01f);
+  }
+  Screen::SetUiScale(1.0f);
+}
+
 TEST_F(RectTransformTest, MovingTheNodeMovesTheAnchoredPositionAndReparentingKeepsTheNode) {
   Canvas& canvas = MakeCanvas();
   RectTransform& badge =
