@@ -70,24 +70,6 @@ double DarkShareOfLowerHalf(const std::string& file) {
 
 // Developer mode on and an object picked: the shot shows the inspector over the level.
 TEST(Screenshot, DeveloperModeDrawsTheInspectorOverTheGame) {
-struct WindowCase {
-  const char* name;
-  int width, height;
-  int barsLeft, barsBelow;  // the expected size of the bars on each side
-};
-
-// Windows of every shape: inside the game's shapes the picture fills them; beyond, the game sits
-// in the middle between black bars.
-const WindowCase kWindows[] = {
-    {"portrait", 270, 600, 0, 0},
-    {"landscape", 640, 360, 0, 0},
-    {"ultra-wide", 960, 270, 240, 0},
-    {"narrow strip", 180, 630, 0, 105},
-};
-
-bool Black(const unsigned char* p) { return p[0] < 3 && p[1] < 3 && p[2] < 3; }
-
-TEST(Screenshot, EveryWindowShapeShowsTheGameUnstretchedBetweenBars) {
   test_support::KeepGraphicsDriversLoaded();
   {
     std::string error;
@@ -121,6 +103,32 @@ TEST(Screenshot, EveryWindowShapeShowsTheGameUnstretchedBetweenBars) {
   ASSERT_GE(plain, 0.0);
   EXPECT_LT(plain, 0.05) << "the level alone is bright";
   EXPECT_GT(developer, 0.3) << "the inspector's window covers much of the lower half";
+}
+
+struct WindowCase {
+  const char* name;
+  int width, height;
+  int barsLeft, barsBelow;  // the expected size of the bars on each side
+};
+
+// Windows of every shape: inside the game's shapes the picture fills them; beyond, the game sits
+// in the middle between black bars.
+const WindowCase kWindows[] = {
+    {"portrait", 270, 600, 0, 0},
+    {"landscape", 640, 360, 0, 0},
+    {"ultra-wide", 960, 270, 240, 0},
+    {"narrow strip", 180, 630, 0, 105},
+};
+
+bool Black(const unsigned char* p) { return p[0] < 3 && p[1] < 3 && p[2] < 3; }
+
+TEST(Screenshot, EveryWindowShapeShowsTheGameUnstretchedBetweenBars) {
+  test_support::KeepGraphicsDriversLoaded();
+  {
+    std::string error;
+    if (!engine::Window::Open({.width = 160, .height = 120, .offscreen = true}, error))
+      GTEST_SKIP() << "No offscreen window can be opened here: " << error;
+  }
   for (const WindowCase& c : kWindows) {
     SCOPED_TRACE(c.name);
     test_support::TempFolder data;

@@ -147,6 +147,8 @@ TEST_F(WindowTest, AnEventTheFilterTakesReachesOnlyTheFilter) {
   EXPECT_EQ(std::count(seen.begin(), seen.end(), Uint32{SDL_QUIT}), 1);
   EXPECT_TRUE(world().quitRequested());
   window_->SetEventFilter(nullptr);
+}
+
 namespace {
 struct SizeCase {
   const char* name;
