@@ -32,6 +32,13 @@
 // 100 to 400 enemies (cost(400) / cost(100)), the engine's and the bare side's.
 // Goals: engine_vs_raw ≤ 1.15 at 200 enemies; the growth of the engine's frame as the game runs it
 // (alone_growth) ≤ 4.4.
+//
+// A last pair measures the game's own crew beside the chase: at 200 enemies, the engine's frame
+// alone and with 8 supply workers and 2 UFOs at work (shipped prefabs: each UFO on its pad with a
+// bomb shelf beside it and four workers carrying bombs from the shelf to it; a full UFO takes off,
+// wanders round the player, throws its bombs at the enemies under it and comes back). The
+// runs alternate, three of each. Counters: crew_us and crew_vs_alone (goal ≤ 1.1), and the crew's
+// allocations per frame after its warm-up (goal 0).
 #include <DetourCrowd.h>
 #include <DetourNavMeshQuery.h>
 #include <benchmark/benchmark.h>
@@ -76,8 +83,15 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/tween/Tweens.h"
+#include "defense/UFO.h"
+#include "platform/render/ParticleEffect.h"
+#include "player/Collectible.h"
 #include "player/PlayerController.h"
+#include "player/PoolManager.h"
+#include "player/ResourceManager.h"
 #include "support/AllocationCounter.h"
+#include "player/Stacker.h"
+#include "workers/Worker.h"
 
 using namespace engine;
 
@@ -131,9 +145,9 @@ btTransform PoseOf(const Node& node) { return btTransform(Bt(node.rotation()), B
 // ---- Through the engine --------------------------------------------------------------------------
 
 struct EngineYard {
-  explicit EngineYard(int count) {
+  explicit EngineYard(int count, int spareAgents = 8) {
     NavSettings settings = world.navigation().settings();
-    settings.initialAgentCapacity = count + 8;
+    settings.initialAgentCapacity = count + spareAgents;
     world.navigation().SetSettings(settings);
     // As the game scene's collision matrix has it: enemies' trigger capsules ignore ragdoll bones
     // and each other.
@@ -614,6 +628,124 @@ BENCHMARK(BM_EngineAloneFrame)
     ->Iterations(600)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
+
+// ---- The crew beside the chase ---------------------------------------------------------------
+
+constexpr int kCrewEnemies = 200;
+constexpr int kCrewUfos = 2;
+constexpr int kWorkersPerUfo = 4;
+constexpr int kCrewWarmUpFrames = 1800;  // 30 s: the first UFOs have filled, flown and come back
+
+// The crew's pools (bombs and blasts) and, per UFO, its pad, a shelf beside it and its workers,
+// well away from the enemies' crowd, on the yard's far side.
+bool AddCrew(EngineYard& yard) {
+  // The yard's enemies have asked for the pools already: the crew's bombs come from those.
+  PoolManager* found = PoolManager::Instance();
+  if (!found) return false;
+  PoolManager& manager = *found;
+  SceneObject* bomb = Instantiate("items/Bomb");
+  SceneObject* explosion = Instantiate("effects/Explosion");
+  if (!bomb || !explosion) return false;
+  bomb->SetActive(false);
+  explosion->SetActive(false);
+  manager.bomb.template_ = bomb->GetComponentInChildren<Collectible>(true);
+  manager.explosion.template_ = explosion->GetComponentInChildren<ParticleEffect>(true);
+  for (int u = 0; u < kCrewUfos; ++u) {
+    const float x = u == 0 ? -18.0f : 18.0f;
+    SceneObject* pad = Instantiate("stations/Ufo");
+    SceneObject* shelf = Instantiate("shelves/BombShelf");
+    if (!pad || !shelf) return false;
+    pad->node().SetPosition(Vec3(x, 0.0f, -24.0f));
+    shelf->node().SetPosition(Vec3(x, 0.0f, -31.0f));
+    UFO* ufo = pad->GetComponentInChildren<UFO>();
+    ResourceManager* source = shelf->GetComponent<ResourceManager>();
+    if (!ufo || !source) return false;
+    for (int w = 0; w < kWorkersPerUfo; ++w) {
+      SceneObject* worker = Instantiate("workers/BombSupplier");
+      if (!worker) return false;
+      worker->node().SetPosition(Vec3(x - 3.0f + 2.0f * static_cast<float>(w), 0.0f, -28.0f));
+      Worker* crew = worker->GetComponent<Worker>();
+      if (!crew) return false;
+      crew->source = source;
+      crew->weaponStackers = ufo;
+    }
+  }
+  yard.world.navigation().Build();
+  return true;
+}
+
+double& CrewCost(bool withCrew) {
+  static double costs[2] = {0.0, 0.0};
+  return costs[withCrew ? 1 : 0];
+}
+
+// Arg 0: the chase alone; arg 1: with the crew at work. The cheapest of each kind's runs counts.
+void BM_CrewBesideTheChase(benchmark::State& state) {
+  const bool withCrew = state.range(0) != 0;
+  RegisterTypes();
+  Random::InitState(1234);
+  {
+    EngineYard yard(kCrewEnemies, 8 + kCrewUfos * kWorkersPerUfo);
+    if (static_cast<int>(yard.enemies.size()) != kCrewEnemies || (withCrew && !AddCrew(yard)) ||
+        !yard.EnterTheChase()) {
+      state.SkipWithError("the yard, the crew or the chase did not come together");
+      return;
+    }
+    for (int i = 0; i < kCrewWarmUpFrames; ++i) yard.Frame();
+    double engineTime = 0.0;
+    std::uint64_t allocations = 0;
+    for (auto _ : state) {
+      yard.MovePlayer();
+      const std::uint64_t a0 = allocation_counter::Count();
+      const double t0 = ThreadSeconds();
+      yard.world.Step(kFrame);
+      const double engine = ThreadSeconds() - t0;
+      allocations += allocation_counter::Count() - a0;
+      engineTime += engine;
+      state.SetIterationTime(engine);
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters[withCrew ? "crew_us" : "alone_us"] = engineTime / frames * 1e6;
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
+    double& cost = CrewCost(withCrew);
+    cost = cost > 0.0 ? std::min(cost, engineTime / frames) : engineTime / frames;
+    if (withCrew) {
+      int flights = 0;
+      for (UFO* ufo : yard.world.scene().FindObjectsOfType<UFO>()) flights += ufo->isDriving || !ufo->IsLanded();
+      state.counters["ufos_away"] = flights;
+      int held = 0;
+      for (UFO* ufo : yard.world.scene().FindObjectsOfType<UFO>()) held += static_cast<int>(ufo->_BombCollectibles.size());
+      int carried = 0;
+      for (Worker* worker : yard.world.scene().FindObjectsOfType<Worker>())
+        if (worker->stacker) carried += worker->stacker->Count();
+      state.counters["ufo_bombs"] = held;
+      state.counters["carried"] = carried;
+    }
+  }
+}
+BENCHMARK(BM_CrewBesideTheChase)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(600)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_CrewCost(benchmark::State& state) {
+  if (CrewCost(false) <= 0.0 || CrewCost(true) <= 0.0) {
+    state.SkipWithError("run BM_CrewBesideTheChase with and without the crew first");
+    return;
+  }
+  const double alone = CrewCost(false), crew = CrewCost(true);
+  for (auto _ : state) benchmark::DoNotOptimize(crew);
+  state.counters["crew_vs_alone"] = crew / alone;
+  state.counters["alone_best_us"] = alone * 1e6;
+  state.counters["crew_best_us"] = crew * 1e6;
+}
+BENCHMARK(BM_CrewCost)->Iterations(1);
 
 // cost(400) / cost(100) of the engine's frame, from the runs above: 4 when the cost grows linearly.
 // "growth" is the engine's, interleaved with the bare side, "raw_growth" the bare side's beside it

@@ -131,6 +131,11 @@ BotBrain::Goal BotBrain::ChooseGoal(const BotView& view) const {
 
   const SeenShelf* shelf = NearestShelf(view);
   const bool hasBombs = player.carried > 0;
+  // A landed UFO with room is worth its trips: full, it works the crowd on its own.
+  if (const SeenStation* ufo = UfoToLoad(view); ufo && !NearestChaser(view, kEngageRadius)) {
+    if (hasBombs && (IsFull(player) || !shelf)) return {BotErrand::Deliver, ufo->point};
+    if (shelf && !IsFull(player)) return {BotErrand::Fetch, shelf->point};
+  }
   const SeenEnemy* chaser = NearestChaserToHunt(view);
   const bool wantsToDeliver = station && hasBombs && (IsFull(player) || !shelf);
   if (wantsToDeliver && (!chaser || station->held == 0)) return {BotErrand::Deliver, station->point};
@@ -234,9 +239,25 @@ const SeenPad* BotBrain::AffordablePad(const BotView& view) const {
   return best;
 }
 
+// An empty station first (the nearest); otherwise the one nearest to full, so that a UFO gets
+// its load and takes off rather than every station holding a little.
 const SeenStation* BotBrain::StationWithRoom(const BotView& view) const {
+  if (const SeenStation* empty = NearestPoint<SeenStation>(
+          view.stations, view.player.position,
+          [](const SeenStation& station) { return station.HasRoom() && station.held == 0; }))
+    return empty;
+  const SeenStation* fullest = nullptr;
+  for (const SeenStation& station : view.stations) {
+    if (!station.HasRoom()) continue;
+    const auto share = [](const SeenStation& s) { return static_cast<float>(s.held) / static_cast<float>(s.capacity); };
+    if (!fullest || share(station) > share(*fullest)) fullest = &station;
+  }
+  return fullest;
+}
+
+const SeenStation* BotBrain::UfoToLoad(const BotView& view) const {
   return NearestPoint<SeenStation>(view.stations, view.player.position,
-                                   [](const SeenStation& station) { return station.HasRoom(); });
+                                   [](const SeenStation& station) { return station.flies && station.HasRoom(); });
 }
 
 const SeenShelf* BotBrain::NearestShelf(const BotView& view) const {

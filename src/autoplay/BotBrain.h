@@ -28,7 +28,7 @@ std::string_view ErrandName(BotErrand errand);
 
 // The bot's decisions: which errand to run and how to steer for it, from what it sees alone.
 // In order: board a helicopter that waits; spring a ready lever while enemies crowd its bridge
-// (never from the bridge); finish a delivery under way; hunt an enemy on the fence; take a full stack to an
+// (never from the bridge); finish a delivery under way; load a landed UFO while no enemy is near; hunt an enemy on the fence; take a full stack to an
 // empty cannon, or to one with room when nobody is to be hunted; pay for the nearest pad the
 // wallet affords whole, when nobody is to be hunted; hunt a chasing enemy (or wait beside one that
 // is down); fetch bombs. A payment sticks until the pad stops asking or the wallet runs dry. A delivery sticks until it
@@ -130,6 +130,7 @@ class BotBrain {
   const SeenPad* PadBeingPaid(const BotView& view) const;
   const SeenPad* AffordablePad(const BotView& view) const;
   const SeenStation* StationWithRoom(const BotView& view) const;
+  const SeenStation* UfoToLoad(const BotView& view) const;
   const SeenShelf* NearestShelf(const BotView& view) const;
   const SeenEnemy* NearestOnFence(const BotView& view) const;
   const SeenEnemy* NearestChaser(const BotView& view, float radius) const;

@@ -33,6 +33,7 @@ struct SeenStation {
   int held = 0;
   int capacity = 0;
   bool accepting = false;  // unlocked for deliveries
+  bool flies = false;      // a UFO: it takes off once full and bombs the crowd by itself
 
   bool HasRoom() const { return accepting && held < capacity; }
 };

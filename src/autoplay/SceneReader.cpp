@@ -319,7 +319,8 @@ void SceneReader::ReadStations(BotView& view) const {
     if (!ufo || !Shown(*ufo)) continue;
     const engine::Node* spot = ufo->destination.get();
     view.stations.push_back({spot ? spot->position() : ufo->node().position(),
-                             static_cast<int>(ufo->_BombCollectibles.size()), ufo->maxCapacity, ufo->IsLanded()});
+                             static_cast<int>(ufo->_BombCollectibles.size()), ufo->maxCapacity, ufo->IsLanded(),
+                             true});
   }
 }
 
