@@ -15,6 +15,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/reflect/Type.h"
+#include "services/AdManager.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/tween/NodeTweens.h"
@@ -194,7 +195,13 @@ void BombWorker::Hire() {
 
 void BombWorker::UnlockHelper() { Unlock(); }
 
-void BombWorker::AdUnlock() {}
+void BombWorker::AdUnlock() {
+  if (isUnlock) return;
+  const engine::Ref<BombWorker> self(this);
+  AdManager::ShowRewarded(RewardType::UnlockProp, [self](RewardType) {
+    if (BombWorker* helper = self.get()) helper->UnlockHelper();
+  });
+}
 
 // ---- the hire --------------------------------------------------------------------------------
 

@@ -8,8 +8,11 @@
 #include "defense/UFO.h"
 #include "framework/PlayerPrefsKey.h"
 #include "platform/core/Log.h"
+#include "platform/scene/Scene.h"
+#include "platform/sdk/AdNetwork.h"
 #include "platform/storage/Prefs.h"
 #include "platform/ui/UiImage.h"
+#include "support/AdsObject.h"
 #include "workers/HireZone.h"
 #include "workers/SupplyFixture.h"
 
@@ -195,6 +198,26 @@ TEST_F(HelperTest, EntryPointsHireOnceAndTheAdButtonAloneHiresNobody) {
   Seconds(1.5f);
   EXPECT_EQ(wallet_->money, 500) << "the zone sells no second hire";
   EXPECT_NEAR(rig.helper->helpTime, left - 1.5f - 2 * kFrame, 0.1f) << "the countdown was not restarted";
+}
+
+// The ad hire: a watched video hires for nothing; with the network offline nobody is hired.
+TEST_F(HelperTest, AWatchedAdHiresTheHelperAndAnAdThatDoesNotPlayHiresNobody) {
+  for (const engine::AdNetworkMode mode : {engine::AdNetworkMode::Ready, engine::AdNetworkMode::Offline}) {
+    const bool ready = mode == engine::AdNetworkMode::Ready;
+    SCOPED_TRACE(ready ? "ready" : "offline");
+    test_support::AddAds(scene(), mode);
+    HelperRig rig = MakeHelper(ready ? "Watched" : "Offline", Vec3(5.0f, 0.0f, 2.0f), *cannon_, 100, 30.0f);
+    Build();
+    wallet_->money = 500;
+    test_support::PlayWithAds(world(), 1.0f, kFrame);  // the video loads
+    rig.helper->AdUnlock();
+    EXPECT_FALSE(rig.helper->IsHired()) << "not before the video has played";
+    test_support::PlayWithAds(world(), engine::AdNetwork::Timings().rewardedSeconds + 2.0f, kFrame);
+    EXPECT_EQ(rig.helper->IsHired(), ready);
+    EXPECT_EQ(wallet_->money, 500) << "an ad hire costs nothing";
+    if (engine::SceneObject* ads = scene().Find("Ads")) scene().Destroy(*ads);
+    Frames(1);
+  }
 }
 
 // A hire the level offers free (the next one only) needs no money; the ones after it are paid.
