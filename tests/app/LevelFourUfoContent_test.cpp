@@ -144,6 +144,17 @@ TEST_F(LevelFourUfoContent, TheUfoStandsHiddenBehindItsZoneAndTheLevelKnowsIt) {
   EXPECT_NE(ufo->_operator->GetBoneTransform(HumanBone::RightLowerArm), nullptr) << "an arm to throw with";
   ASSERT_TRUE(ufo->destination);
   EXPECT_FALSE(ufo->destination->IsChildOf(ufo->node())) << "the worker's spot stays on the floor";
+  // A carrier standing on the spot (its body a capsule of 0.35 m round it) is inside a loading
+  // volume of the landed UFO, or the UFO never takes its bombs.
+  bool loadsThere = false;
+  const Vec3 spot = ufo->destination->position();
+  for (const Collider* zone : ufo->sceneObject().GetComponents<Collider>()) {
+    if (!zone->isTrigger() || zone == ufo->bombingTrigger.get()) continue;
+    const Bounds3 volume = zone->bounds();
+    loadsThere = loadsThere || (spot.x - 0.35f >= volume.min().x && spot.x + 0.35f <= volume.max().x &&
+                                spot.z - 0.35f >= volume.min().z && spot.z + 0.35f <= volume.max().z);
+  }
+  EXPECT_TRUE(loadsThere) << "the supply spot " << spot.x << ", " << spot.z << " lies outside the loading zone";
 }
 
 TEST_F(LevelFourUfoContent, APlayerLoadsItAndItBombsTheEnemiesUnderItAndComesBackToItsPad) {
