@@ -41,8 +41,8 @@ namespace {
 
 // The operator's figure: layer 2 is the riding pose.
 constexpr int kRideLayer = 2;
-// The player and a worker or two: room for their deliveries is made once.
-constexpr std::size_t kUsualCarriers = 4;
+// The player and a few supply workers: room for their deliveries and holds is made once.
+constexpr std::size_t kUsualCarriers = 8;
 
 std::string ShortestNumber(float value) {
   char buffer[32];
@@ -370,9 +370,9 @@ void UFO::CheckWorker(engine::Ref<engine::Component> worker) {
   Stacker* stack = held->stack.get();
   const bool done = !stack || stack->IsEmpty() || !dynamic_cast<BombCollectible*>(stack->_collectibles.back().get());
   if (done) {
-    auto* supplier = dynamic_cast<IBombSupplier*>(worker.get());
-    holds_.erase(held);
-    if (supplier) supplier->GotoPickup();
+    // The entry stays, with its id, for the worker's next visit: holding it again makes nothing.
+    held->stack.reset();
+    if (auto* supplier = dynamic_cast<IBombSupplier*>(worker.get())) supplier->GotoPickup();
     return;
   }
   engine::Tweens::DelayedCall(kWorkerCheck, [self = engine::Ref<UFO>(this), worker] {
