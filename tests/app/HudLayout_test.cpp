@@ -141,3 +141,26 @@ TEST_F(HudLayout, EveryLabelHoldsTheLongestTextItIsGiven) {
     EXPECT_LE(needed.y, room.y) << labelPath << ": \"" << element.longest << "\"";
   }
 }
+
+// What lies over the HUD from other screens: the ad banner along the bottom and the pause button
+// beside the menu button leave the controls and the labels clear.
+TEST_F(HudLayout, TheBannerAndThePauseButtonCoverNoControlNorLabel) {
+  LoadShippedScene();
+  for (const ScreenCase& screen : kScreens)
+    for (const float uiSize : {0.8f, 1.0f, 1.15f}) {
+      SCOPED_TRACE(std::string(screen.name) + " at interface size " + std::to_string(uiSize));
+      Screen::SetSize(screen.width, screen.height);
+      Screen::SetUiScale(uiSize);
+      for (const char* over : {"Ads/Banner", "PauseScreen/PauseButton"}) {
+        RectTransform* cover = Rect(over);
+        ASSERT_NE(cover, nullptr) << over;
+        for (const Element& element : kHud) {
+          RectTransform* rect = Rect(element.path);
+          ASSERT_NE(rect, nullptr) << element.path;
+          EXPECT_FALSE(Overlap(cover->worldRect(), rect->worldRect()))
+              << over << " " << Describe(cover->worldRect()) << " covers " << element.path << " "
+              << Describe(rect->worldRect());
+        }
+      }
+    }
+}
