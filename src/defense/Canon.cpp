@@ -105,7 +105,7 @@ void Canon::Describe(engine::reflect::TypeBuilder<Canon>& type) {
 void Canon::OnStart() {
   WeaponStacker::OnStart();
   rotateTweenId_ = std::string(KORVEL::TweenID::CannonRotate) + std::to_string(GetInstanceID().value);
-  deliveries_.reserve(kUsualCarriers);
+  deliveries_.Reserve(kUsualCarriers);
   health = defaultHeath ? defaultHeath->Value : 0.0f;
   if (UIManager* ui = _uiManager.get()) SetShown(ui->touchPad, false);
   SetShown(fireRay, false);
@@ -198,47 +198,26 @@ void Canon::OnTriggerExit(engine::Collider& other) {
 }
 
 void Canon::OnDisable() {
-  while (!deliveries_.empty()) CloseDelivery(deliveries_.back().ticket);
+  deliveries_.CloseAll();
 }
 
 void Canon::OpenDelivery(Stacker& stacker) {
-  stacker.isTriggered = true;
-  deliveries_.push_back({engine::Ref<Stacker>(&stacker), ++lastTicket_});
+  deliveries_.Open(stacker);
   StartRoutine(PuttingCollectibles(stacker));
-}
-
-const Canon::Delivery* Canon::FindDelivery(std::uint32_t ticket) const {
-  for (const Delivery& delivery : deliveries_)
-    if (delivery.ticket == ticket) return &delivery;
-  return nullptr;
-}
-
-const Canon::Delivery* Canon::FindDelivery(const Stacker& stacker) const {
-  for (const Delivery& delivery : deliveries_)
-    if (delivery.carrier.get() == &stacker) return &delivery;
-  return nullptr;
-}
-
-void Canon::CloseDelivery(std::uint32_t ticket) {
-  const auto open = std::find_if(deliveries_.begin(), deliveries_.end(),
-                                 [ticket](const Delivery& delivery) { return delivery.ticket == ticket; });
-  if (open == deliveries_.end()) return;
-  if (Stacker* carrier = open->carrier.get()) carrier->isTriggered = false;
-  deliveries_.erase(open);
 }
 
 // One bomb every kPutInterval while the carrier has bombs and the cannon has room.
 engine::Routine Canon::PuttingCollectibles(Stacker& _stacker) {
-  const Delivery* opened = FindDelivery(_stacker);
+  const StationDeliveries::Delivery* opened = deliveries_.Find(_stacker);
   if (!opened) co_return;
   const std::uint32_t ticket = opened->ticket;
   for (;;) {
-    const Delivery* delivery = FindDelivery(ticket);
+    const StationDeliveries::Delivery* delivery = deliveries_.Find(ticket);
     Stacker* stacker = delivery ? delivery->carrier.get() : nullptr;
     if (!stacker || !TakeOneBomb(*stacker)) break;
     co_await Extentions::WaitFor(kPutInterval);
   }
-  CloseDelivery(ticket);
+  deliveries_.Close(ticket);
 }
 
 bool Canon::TakeOneBomb(Stacker& stacker) {

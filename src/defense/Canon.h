@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "defense/StationDeliveries.h"
 #include "defense/WeaponStacker.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
@@ -94,20 +95,9 @@ class Canon : public WeaponStacker {
   void OnTriggerExit(engine::Collider& other) override;
 
  private:
-  // A carrier this cannon has flagged (isTriggered) and pulls bombs from. The ticket tells one
-  // delivery from the next one of the same carrier, so a routine never serves a later delivery.
-  struct Delivery {
-    engine::Ref<Stacker> carrier;
-    std::uint32_t ticket = 0;
-  };
-
   void KeepLevelBombs();
   void ArrangeHeldBombs();
   void OpenDelivery(Stacker& stacker);
-  const Delivery* FindDelivery(std::uint32_t ticket) const;
-  const Delivery* FindDelivery(const Stacker& stacker) const;
-  // Clears the carrier's flag, so that it can be served again (here, or by a shelf).
-  void CloseDelivery(std::uint32_t ticket);
   // Bombs held plus those still jumping into their slots.
   int BombsTakenIn() const { return static_cast<int>(_BombCollectibles.size()) + bombsLanding_; }
   // Takes the carrier's last item into the grid; false when there is nothing to take or no room.
@@ -118,8 +108,7 @@ class Canon : public WeaponStacker {
   void PutPlayerBack(PlayerController& player);
 
   engine::TweenId rotateTweenId_;
-  std::vector<Delivery> deliveries_;
-  std::uint32_t lastTicket_ = 0;
+  StationDeliveries deliveries_;
   int bombsLanding_ = 0;
   bool isUnlock_ = false;
 };

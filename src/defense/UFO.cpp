@@ -119,7 +119,7 @@ void UFO::OnStart() {
   throwId_ = "UfoThrow" + owner;
   liftId_ = "UfoLift" + owner;
   returnId_ = "UfoReturn" + owner;
-  deliveries_.reserve(kUsualCarriers);
+  deliveries_.Reserve(kUsualCarriers);
   occupants_.reserve(kUsualCarriers);
   holds_.reserve(kUsualCarriers);
   isBombing = false;
@@ -239,7 +239,7 @@ void UFO::CountExit(Stacker& stacker) {
   if (--inside->volumes > 0) return;
   occupants_.erase(inside);
   if (isLanded) return;
-  if (const Delivery* delivery = FindDelivery(stacker)) CloseDelivery(delivery->ticket);
+  if (const StationDeliveries::Delivery* delivery = deliveries_.Find(stacker)) deliveries_.Close(delivery->ticket);
 }
 
 bool UFO::IsInside(const Stacker& stacker) const {
@@ -255,37 +255,16 @@ bool UFO::IsPlayers(const Stacker& stacker) const {
 // ---- loading ---------------------------------------------------------------------------------
 
 void UFO::StartLoading(Stacker& stacker) {
-  if (FindDelivery(stacker)) return;
+  if (deliveries_.Find(stacker)) return;
   OpenDelivery(stacker);
   if (IsPlayers(stacker)) return;
   if (IBombSupplier* supplier = stacker.sceneObject().GetComponent<IBombSupplier>()) HoldWorker(stacker, *supplier);
 }
 
 void UFO::OpenDelivery(Stacker& stacker) {
-  stacker.isTriggered = true;
   stacker._WeaponStacker = this;
-  deliveries_.push_back({engine::Ref<Stacker>(&stacker), ++lastTicket_});
+  deliveries_.Open(stacker);
   StartRoutine(PuttingCollectibles(stacker));
-}
-
-const UFO::Delivery* UFO::FindDelivery(std::uint32_t ticket) const {
-  for (const Delivery& delivery : deliveries_)
-    if (delivery.ticket == ticket) return &delivery;
-  return nullptr;
-}
-
-const UFO::Delivery* UFO::FindDelivery(const Stacker& stacker) const {
-  for (const Delivery& delivery : deliveries_)
-    if (delivery.carrier.get() == &stacker) return &delivery;
-  return nullptr;
-}
-
-void UFO::CloseDelivery(std::uint32_t ticket) {
-  const auto open = std::find_if(deliveries_.begin(), deliveries_.end(),
-                                 [ticket](const Delivery& delivery) { return delivery.ticket == ticket; });
-  if (open == deliveries_.end()) return;
-  if (Stacker* carrier = open->carrier.get()) carrier->isTriggered = false;
-  deliveries_.erase(open);
 }
 
 // One bomb every kPutInterval while the carrier has bombs and the UFO has room. A delivery once
@@ -293,11 +272,11 @@ void UFO::CloseDelivery(std::uint32_t ticket) {
 // for it as long as the carrier stays on the landing spot. The flag this UFO set stays set until
 // the delivery ends, so that walking back in starts no second one.
 engine::Routine UFO::PuttingCollectibles(Stacker& _stacker) {
-  const Delivery* opened = FindDelivery(_stacker);
+  const StationDeliveries::Delivery* opened = deliveries_.Find(_stacker);
   if (!opened) co_return;
   const std::uint32_t ticket = opened->ticket;
   for (;;) {
-    const Delivery* delivery = FindDelivery(ticket);
+    const StationDeliveries::Delivery* delivery = deliveries_.Find(ticket);
     Stacker* stacker = delivery ? delivery->carrier.get() : nullptr;
     if (!stacker) break;
     if (!isLanded) {
@@ -307,7 +286,7 @@ engine::Routine UFO::PuttingCollectibles(Stacker& _stacker) {
     }
     if (!TakeOneBomb(*stacker)) {
       if (static_cast<int>(_BombCollectibles.size()) >= maxCapacity && maxCapacity > 0) {
-        CloseDelivery(ticket);
+        deliveries_.Close(ticket);
         co_await Extentions::WaitFor(kTakeOffWait);
         GotoDrive();
         co_return;
@@ -315,14 +294,14 @@ engine::Routine UFO::PuttingCollectibles(Stacker& _stacker) {
       break;
     }
     if (static_cast<int>(_BombCollectibles.size()) >= maxCapacity) {
-      CloseDelivery(ticket);
+      deliveries_.Close(ticket);
       co_await Extentions::WaitFor(kTakeOffWait);
       GotoDrive();
       co_return;
     }
     co_await Extentions::WaitFor(kPutInterval);
   }
-  CloseDelivery(ticket);
+  deliveries_.Close(ticket);
 }
 
 // The UFO takes bombs only: anything else on top of a stack stays there and ends the delivery.
@@ -571,7 +550,7 @@ void UFO::OnDisable() {
     engine::Tweens::Kill(*tweenId);
   for (const Hold& hold : holds_) engine::Tweens::Kill(hold.checkId);
   holds_.clear();
-  while (!deliveries_.empty()) CloseDelivery(deliveries_.back().ticket);
+  deliveries_.CloseAll();
   occupants_.clear();
   if (state_ != State::Landed) PutBackOnPad();
 }

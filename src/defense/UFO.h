@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "defense/StationDeliveries.h"
 #include "defense/WeaponStacker.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
@@ -122,12 +123,6 @@ class UFO : public WeaponStacker {
  private:
   enum class State : std::uint8_t { Landed, TakingOff, Flying, Returning };
 
-  // A carrier this UFO flagged (isTriggered) and loads from; the ticket tells one delivery from
-  // the next of the same carrier.
-  struct Delivery {
-    engine::Ref<Stacker> carrier;
-    std::uint32_t ticket = 0;
-  };
   // A carrier inside the UFO's trigger volumes, with how many of them it touches.
   struct Occupant {
     engine::Ref<Stacker> carrier;
@@ -144,9 +139,6 @@ class UFO : public WeaponStacker {
   void UpdateLabel();
   void StartLoading(Stacker& stacker);
   void OpenDelivery(Stacker& stacker);
-  const Delivery* FindDelivery(std::uint32_t ticket) const;
-  const Delivery* FindDelivery(const Stacker& stacker) const;
-  void CloseDelivery(std::uint32_t ticket);
   bool IsInside(const Stacker& stacker) const;
   void CountEntry(Stacker& stacker);
   void CountExit(Stacker& stacker);
@@ -169,12 +161,12 @@ class UFO : public WeaponStacker {
   engine::Node& HandFor(BombCollectible& bomb);
 
   State state_ = State::Landed;
-  std::vector<Delivery> deliveries_;
+  // The carriers this UFO flagged and loads from.
+  StationDeliveries deliveries_;
   std::vector<Occupant> occupants_;
   std::vector<Hold> holds_;
   // The bomb in the rider's hand between the start of a throw and its release.
   engine::Ref<BombCollectible> inHand_;
-  std::uint32_t lastTicket_ = 0;
   bool warnedHand_ = false;
   bool warnedSpeed_ = false;
   engine::TweenId operatorTweenId_;
